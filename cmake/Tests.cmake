@@ -1,0 +1,56 @@
+# Test suites. Every folder under tests/ (except support/ and host/) is one
+# GoogleTest executable named tarn_tests_<folder>, built from its .cpp files
+# and linked with the product library. tests/support/ holds the shared main
+# and helpers. tests/host/ loads the built plug-in bundles through JUCE's own
+# plug-in hosting and therefore compiles its own copy of JUCE with hosting on.
+
+enable_testing()
+include(GoogleTest)
+
+set(TARN_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
+file(MAKE_DIRECTORY "${TARN_TEST_HOME}")
+
+# Tests never see the real user's home or settings.
+set(TARN_TEST_ENVIRONMENT
+    "HOME=${TARN_TEST_HOME}"
+    "XDG_CONFIG_HOME=${TARN_TEST_HOME}/.config"
+    "XDG_DATA_HOME=${TARN_TEST_HOME}/.local/share"
+    "XDG_CACHE_HOME=${TARN_TEST_HOME}/.cache"
+    "CORVAN_NO_UPDATE_CHECK=1")
+
+file(GLOB TARN_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/tests/support/*.cpp")
+add_library(tarn_test_support STATIC ${TARN_TEST_SUPPORT_SOURCES})
+target_link_libraries(tarn_test_support PUBLIC tarn::core GTest::gtest GTest::gmock)
+target_include_directories(tarn_test_support PUBLIC "${PROJECT_SOURCE_DIR}/tests")
+
+function(tarn_add_test_suite name)
+    file(GLOB suite_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp")
+    if(NOT suite_sources)
+        return()
+    endif()
+    set(target tarn_tests_${name})
+    add_executable(${target} ${suite_sources})
+    target_link_libraries(${target} PRIVATE tarn_test_support)
+    gtest_discover_tests(${target}
+        DISCOVERY_TIMEOUT 120
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES
+            ENVIRONMENT "${TARN_TEST_ENVIRONMENT}"
+            LABELS "${name}")
+endfunction()
+
+file(GLOB TARN_TEST_DIRS LIST_DIRECTORIES TRUE RELATIVE "${PROJECT_SOURCE_DIR}/tests"
+    CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*")
+foreach(dir IN LISTS TARN_TEST_DIRS)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/${dir}"
+        AND NOT dir STREQUAL "support"
+        AND NOT dir STREQUAL "host"
+        AND NOT dir STREQUAL "fixtures")
+        tarn_add_test_suite(${dir})
+    endif()
+endforeach()
+
+if(EXISTS "${PROJECT_SOURCE_DIR}/tests/host/CMakeLists.txt")
+    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
+endif()
