@@ -4,10 +4,10 @@ namespace corvan
 {
 
 BoolParam::BoolParam (const juce::ParameterID& parameterID,
-                      const juce::String& name,
+                      const juce::String& parameterName,
                       bool defaultValue,
                       const juce::AudioParameterBoolAttributes& attributes)
-    : juce::RangedAudioParameter (parameterID, name, attributes.getAudioProcessorParameterWithIDAttributes())
+    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes())
     , value (defaultValue ? 1.0f : 0.0f)
     , defaultState (defaultValue)
     , toText (attributes.getStringFromValueFunction())

@@ -19,7 +19,7 @@ class BoolParam : public juce::RangedAudioParameter
 public:
     /** Creates the switch; the value starts at the default. */
     BoolParam (const juce::ParameterID& parameterID,
-               const juce::String& name,
+               const juce::String& parameterName,
                bool defaultValue,
                const juce::AudioParameterBoolAttributes& attributes = {});
 

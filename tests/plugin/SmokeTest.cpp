@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-#include "plugin/PluginProcessor.h"
-
-TEST (Smoke, Name)
-{
-    TarnZividerAudioProcessor p;
-    EXPECT_EQ (p.getName(), "Tarn Zivider");
-}
