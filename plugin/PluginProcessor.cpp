@@ -143,35 +143,6 @@ bool TarnZividerAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 }
 
 //==============================================================================
-// Programs and state: not yet stored.
-
-int TarnZividerAudioProcessor::getNumPrograms()
-{
-    return 9;
-}
-
-int TarnZividerAudioProcessor::getCurrentProgram()
-{
-    return currentProgram;
-}
-
-void TarnZividerAudioProcessor::setCurrentProgram (int) {}
-
-const juce::String TarnZividerAudioProcessor::getProgramName (int)
-{
-    return {};
-}
-
-void TarnZividerAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void TarnZividerAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void TarnZividerAudioProcessor::setStateInformation (const void*, int) {}
-
-//==============================================================================
 void TarnZividerAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()) >= 2 ? 2 : 1;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 /** The plug-in's audio processor. Every instance runs either as a Channel (on
     a track) or as a Bus (on the master), chosen by its mode, and takes a slot
@@ -91,6 +92,18 @@ public:
     uint64_t getSpaceSeed() const noexcept { return spaceSeed.load(); }
 
     //==============================================================================
+    // A/B slots (message thread)
+
+    /** Swaps the live settings with the other slot; the first toggle makes B a copy of A. */
+    void toggleAB();
+    /** Overwrites the other slot with the live settings. */
+    void copyToOther();
+    /** True when slot B is the live one. */
+    bool isUsingB() const;
+    /** True once the other slot holds settings. */
+    bool hasOtherSlot() const;
+
+    //==============================================================================
     // Registry access
 
     /** The registry this instance belongs to. */
@@ -153,6 +166,8 @@ private:
     };
 
     void resolveParameterHandles();
+    /** A copy of the live parameters as a "PARAMETERS" tree in host order. */
+    juce::ValueTree liveParameterTree() const;
     static float read (const std::atomic<float>* value, float fallback = 0.0f) noexcept;
     static bool isOn (const corvan::BoolParam* param, bool fallback) noexcept;
 
@@ -176,7 +191,11 @@ private:
     float bypassStep = 0.0f;
 
     ParameterHandles handles;
-    int currentProgram = 0;
+
+    mutable std::mutex abMutex; // guards otherSlot and usingB against state calls from host threads
+    juce::ValueTree otherSlot;
+    bool usingB = false;
+    std::atomic<int> currentProgram { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnZividerAudioProcessor)
 };
