@@ -280,6 +280,15 @@ const Slot& TarnZividerAudioProcessor::slotRef() const noexcept
     return slotIndex < 0 ? localSlot : registry.slots[slotIndex];
 }
 
+Target TarnZividerAudioProcessor::currentTarget() const
+{
+    if (slotIndex < 0)
+        return {};
+
+    const std::lock_guard<std::mutex> lock (registry.mutex);
+    return registry.targetOfLocked (slotIndex);
+}
+
 GroupRecord& TarnZividerAudioProcessor::groupRef() noexcept
 {
     return slotIndex < 0 ? localGroup : registry.groups[registry.slots[slotIndex].clampedGroup()];

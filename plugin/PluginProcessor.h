@@ -113,6 +113,8 @@ public:
     /** The own slot record (the private one without a registry slot). */
     tarn::group::Slot& slotRef() noexcept;
     const tarn::group::Slot& slotRef() const noexcept;
+    /** The registry's current Target for this instance (empty without a slot). */
+    tarn::group::Target currentTarget() const;
     /** The own group record (the private one without a registry slot). */
     tarn::group::GroupRecord& groupRef() noexcept;
     const tarn::group::GroupRecord& groupRef() const noexcept;
