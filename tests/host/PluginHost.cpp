@@ -69,3 +69,71 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::load (Format format, doub
 }
 
 } // namespace tarn::hosttest
+
+namespace tarn::hosttest
+{
+namespace
+{
+    /** The decoded "IComponent" stream of a hosted VST3 state, and the XML that holds it. */
+    struct ComponentState
+    {
+        std::unique_ptr<juce::XmlElement> head;
+        juce::MemoryBlock stream;
+    };
+
+    ComponentState componentStateOf (const juce::MemoryBlock& hostedState)
+    {
+        ComponentState result;
+        result.head = juce::AudioProcessor::getXmlFromBinary (hostedState.getData(), static_cast<int> (hostedState.getSize()));
+        if (result.head == nullptr)
+            return result;
+
+        if (auto* component = result.head->getChildByName ("IComponent"))
+            result.stream.fromBase64Encoding (component->getAllSubText());
+
+        return result;
+    }
+
+    /** Bytes taken by our wrapped document at the start of the stream. */
+    size_t productLength (const juce::MemoryBlock& stream)
+    {
+        if (stream.getSize() < 9)
+            return 0;
+        const auto count = juce::ByteOrder::littleEndianInt (stream.getData()) == 0x21324356u
+                               ? juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4)
+                               : 0u;
+        return std::min (stream.getSize(), static_cast<size_t> (count) + 9);
+    }
+} // namespace
+
+std::unique_ptr<juce::XmlElement> productDocumentOf (const juce::MemoryBlock& hostedState)
+{
+    const auto state = componentStateOf (hostedState);
+    const auto length = productLength (state.stream);
+    return juce::AudioProcessor::getXmlFromBinary (state.stream.getData(), static_cast<int> (length));
+}
+
+juce::MemoryBlock withProductDocument (const juce::MemoryBlock& hostedState, const juce::XmlElement& document)
+{
+    auto state = componentStateOf (hostedState);
+    if (state.head == nullptr)
+        return {};
+
+    juce::MemoryBlock product;
+    juce::AudioProcessor::copyXmlToBinary (document, product);
+
+    const auto oldLength = productLength (state.stream);
+    product.append (static_cast<const char*> (state.stream.getData()) + oldLength, state.stream.getSize() - oldLength);
+
+    if (auto* component = state.head->getChildByName ("IComponent"))
+    {
+        component->deleteAllTextElements();
+        component->addTextElement (product.toBase64Encoding());
+    }
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*state.head, result);
+    return result;
+}
+
+} // namespace tarn::hosttest

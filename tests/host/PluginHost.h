@@ -36,3 +36,16 @@ private:
 };
 
 } // namespace tarn::hosttest
+
+namespace tarn::hosttest
+{
+
+/** The product's own state document inside a state blob that JUCE's VST3
+    hosting saved (its "IComponent" stream starts with our wrapped document). */
+std::unique_ptr<juce::XmlElement> productDocumentOf (const juce::MemoryBlock& hostedState);
+
+/** A copy of a hosted VST3 state blob whose product document is replaced by
+    the given one; the wrapper's own data after it is kept. */
+juce::MemoryBlock withProductDocument (const juce::MemoryBlock& hostedState, const juce::XmlElement& document);
+
+} // namespace tarn::hosttest
