@@ -210,7 +210,8 @@ void GroupRegistry::drainSlot (int slotIndex)
 }
 
 //==============================================================================
-void GroupRegistry::publishName (int slotIndex, const char* utf8Name)
+template <typename Change>
+void GroupRegistry::updateIdentity (int slotIndex, Change&& change)
 {
     if (! isValidIndex (slotIndex))
         return;
@@ -219,49 +220,34 @@ void GroupRegistry::publishName (int slotIndex, const char* utf8Name)
     if (slots[slotIndex].inUse.load() == 0)
         return;
 
-    slots[slotIndex].name.store (utf8Name != nullptr ? utf8Name : "");
+    change (slots[slotIndex]);
     bumpGroupLocked (slotIndex);
+}
+
+void GroupRegistry::publishName (int slotIndex, const char* utf8Name)
+{
+    updateIdentity (slotIndex, [&] (Slot& slot) { slot.name.store (utf8Name != nullptr ? utf8Name : ""); });
 }
 
 void GroupRegistry::publishColour (int slotIndex, uint32_t argb)
 {
-    if (! isValidIndex (slotIndex))
-        return;
-
-    Lock lock (mutex);
-    if (slots[slotIndex].inUse.load() == 0)
-        return;
-
-    slots[slotIndex].colour = argb;
-    bumpGroupLocked (slotIndex);
+    updateIdentity (slotIndex, [&] (Slot& slot) { slot.colour = argb; });
 }
 
 void GroupRegistry::restoreVarSlot (int slotIndex, int varSlot)
 {
-    if (! isValidIndex (slotIndex))
-        return;
-
-    Lock lock (mutex);
-    if (slots[slotIndex].inUse.load() == 0)
-        return;
-
-    slots[slotIndex].varSlot = clampVarianceSlot (varSlot);
-    control[slotIndex].autoVariance = false;
-    bumpGroupLocked (slotIndex);
+    updateIdentity (slotIndex, [&] (Slot& slot) {
+        slot.varSlot = clampVarianceSlot (varSlot);
+        control[slotIndex].autoVariance = false;
+    });
 }
 
 void GroupRegistry::restoreOrder (int slotIndex, int64_t order)
 {
-    if (! isValidIndex (slotIndex))
-        return;
-
-    Lock lock (mutex);
-    if (slots[slotIndex].inUse.load() == 0)
-        return;
-
-    slots[slotIndex].order = order;
-    lastOrder = std::max (lastOrder, order);
-    bumpGroupLocked (slotIndex);
+    updateIdentity (slotIndex, [&] (Slot& slot) {
+        slot.order = order;
+        lastOrder = std::max (lastOrder, order);
+    });
 }
 
 //==============================================================================

@@ -115,6 +115,9 @@ public:
 private:
     static bool isValidIndex (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
 
+    /** Applies an identity change to an in-use slot under the lock, then tells lane displays. */
+    template <typename Change>
+    void updateIdentity (int slot, Change&& change);
     /** Marks an open remote gesture as owed an end and invalidates every Target. */
     void closeIdentityLocked (int slot) noexcept;
     void leaveGroupLocked (int group, Role role) noexcept;
