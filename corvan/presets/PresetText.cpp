@@ -188,9 +188,13 @@ namespace corvan::presets
         appendLine (text, kNameTag, preset.name);
         appendLine (text, kParamsTag, std::to_string (preset.params.size()));
 
+        // A repeated id or key is refused here: the reader treats it as damage, so writing it
+        // would report success for a preset that can never be loaded.
+        std::unordered_set<std::string_view> seen;
+
         for (const auto& [id, value] : preset.params)
         {
-            if (! detail::isValidParamId (id) || ! std::isfinite (value))
+            if (! detail::isValidParamId (id) || ! std::isfinite (value) || ! seen.insert (id).second)
                 return PresetResult::failure (resultCode::damaged, messages::paramNotSaved + id);
 
             text += kParamTag;
@@ -201,10 +205,11 @@ namespace corvan::presets
         }
 
         appendLine (text, kExtrasTag, std::to_string (preset.extras.size()));
+        seen.clear();
 
         for (const auto& [key, value] : preset.extras)
         {
-            if (! detail::isValidExtraKey (key) || value.size() > kMaxExtraTextBytes)
+            if (! detail::isValidExtraKey (key) || value.size() > kMaxExtraTextBytes || ! seen.insert (key).second)
                 return PresetResult::failure (resultCode::tooLarge, messages::extraNotSaved + key);
 
             // Once the text is too large it will be refused anyway; the remaining extras are

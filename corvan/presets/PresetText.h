@@ -10,7 +10,8 @@
 namespace corvan::presets
 {
     /** Writes a preset as the checksummed preset text. out is cleared first and stays empty on
-        failure; the name must already be trimmed (see validateName). */
+        failure; the name must already be trimmed (see validateName), and ids and keys must not
+        repeat. */
     PresetResult serialize (const Preset& preset, std::string& out);
 
     namespace detail
