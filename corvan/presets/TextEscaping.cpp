@@ -8,87 +8,93 @@
 
 namespace corvan::presets::detail
 {
-    namespace
-    {
-        constexpr char kEscape = '\\';
-        constexpr unsigned char kDelete = 0x7F;
-        constexpr std::size_t kHexEscapeDigits = 2;
-    } // namespace
+namespace
+{
+    constexpr char kEscape = '\\';
+    constexpr unsigned char kDelete = 0x7F;
+    constexpr std::size_t kHexEscapeDigits = 2;
+} // namespace
 
-    std::string escapeText (std::string_view bytes)
-    {
-        std::string out;
-        appendEscapedText (out, bytes);
-        return out;
-    }
+std::string escapeText (std::string_view bytes)
+{
+    std::string out;
+    appendEscapedText (out, bytes);
+    return out;
+}
 
-    void appendEscapedText (std::string& out, std::string_view bytes)
-    {
-        out.reserve (out.size() + bytes.size());
+void appendEscapedText (std::string& out, std::string_view bytes)
+{
+    out.reserve (out.size() + bytes.size());
 
-        for (const auto c : bytes)
+    for (const auto c : bytes)
+    {
+        const auto byte = static_cast<unsigned char> (c);
+
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == kEscape)
+            out += "\\\\";
+        else if (byte < 0x20u || byte == kDelete)
         {
-            const auto byte = static_cast<unsigned char> (c);
-
-            if (c == '\n')
-                out += "\\n";
-            else if (c == '\r')
-                out += "\\r";
-            else if (c == kEscape)
-                out += "\\\\";
-            else if (byte < 0x20u || byte == kDelete)
-            {
-                out += "\\x";
-                appendLowerHex (out, byte, static_cast<int> (kHexEscapeDigits));
-            }
-            else
-                out += c;
+            out += "\\x";
+            appendLowerHex (out, byte, static_cast<int> (kHexEscapeDigits));
         }
+        else
+            out += c;
     }
+}
 
-    bool unescapeText (std::string_view bytes, std::string& out)
+bool unescapeText (std::string_view bytes, std::string& out)
+{
+    out.clear();
+    std::string text;
+    text.reserve (bytes.size() < kMaxExtraTextBytes ? bytes.size() : kMaxExtraTextBytes);
+
+    for (std::size_t i = 0; i < bytes.size(); ++i)
     {
-        out.clear();
-        std::string text;
-        text.reserve (bytes.size() < kMaxExtraTextBytes ? bytes.size() : kMaxExtraTextBytes);
+        if (text.size() >= kMaxExtraTextBytes)
+            return false;
 
-        for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != kEscape)
         {
-            if (text.size() >= kMaxExtraTextBytes)
-                return false;
+            text += bytes[i];
+            continue;
+        }
 
-            if (bytes[i] != kEscape)
+        if (++i == bytes.size())
+            return false;
+
+        switch (bytes[i])
+        {
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case kEscape:
+                text += kEscape;
+                break;
+            case 'x':
             {
-                text += bytes[i];
-                continue;
-            }
+                std::uint64_t value = 0;
 
-            if (++i == bytes.size())
-                return false;
-
-            switch (bytes[i])
-            {
-                case 'n': text += '\n'; break;
-                case 'r': text += '\r'; break;
-                case kEscape: text += kEscape; break;
-                case 'x':
-                {
-                    std::uint64_t value = 0;
-
-                    if (bytes.size() - (i + 1) < kHexEscapeDigits
-                        || ! parseLowerHex (bytes.substr (i + 1, kHexEscapeDigits), value))
-                        return false;
-
-                    text += static_cast<char> (value);
-                    i += kHexEscapeDigits;
-                    break;
-                }
-                default:
+                if (bytes.size() - (i + 1) < kHexEscapeDigits ||
+                    !parseLowerHex (bytes.substr (i + 1, kHexEscapeDigits), value))
                     return false;
-            }
-        }
 
-        out = std::move (text);
-        return true;
+                text += static_cast<char> (value);
+                i += kHexEscapeDigits;
+                break;
+            }
+            default:
+                return false;
+        }
     }
+
+    out = std::move (text);
+    return true;
+}
 } // namespace corvan::presets::detail

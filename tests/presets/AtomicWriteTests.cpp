@@ -20,140 +20,169 @@ using presets_test::writeFile;
 
 namespace
 {
-    const std::string kOldContent = "the preset as it was\n";
+const std::string kOldContent = "the preset as it was\n";
 
-    /** What a fake system call saw and how it misbehaves. */
-    struct Faults
+/** What a fake system call saw and how it misbehaves. */
+struct Faults
+{
+    int eexistCount = 0;     ///< open answers EEXIST this many times
+    int openError = 0;       ///< open fails with this errno
+    int writeCallToFail = 0; ///< this write call (1-based) fails
+    int writeError = EIO;    ///< errno of that failure
+    bool writeReturnsZero = false;
+    std::size_t writePiece = 0; ///< write takes at most this many bytes per call (0: all)
+    bool interruptEveryOther = false;
+    int syncError = 0;
+    int closeError = 0;
+    int renameError = 0;
+
+    int openCalls = 0;
+    int writeCalls = 0;
+    std::size_t largestWrite = 0;
+    std::vector<std::string> openedPaths;
+    std::vector<int> openFlags;
+    std::vector<mode_t> openModes;
+};
+
+detail::FileWriteCalls faultyCalls (Faults& faults)
+{
+    auto real = detail::FileWriteCalls::system();
+    detail::FileWriteCalls calls;
+
+    calls.open = [&faults, real] (const char* path, int flags, mode_t mode)
     {
-        int eexistCount = 0;         ///< open answers EEXIST this many times
-        int openError = 0;           ///< open fails with this errno
-        int writeCallToFail = 0;     ///< this write call (1-based) fails
-        int writeError = EIO;        ///< errno of that failure
-        bool writeReturnsZero = false;
-        std::size_t writePiece = 0;  ///< write takes at most this many bytes per call (0: all)
-        bool interruptEveryOther = false;
-        int syncError = 0;
-        int closeError = 0;
-        int renameError = 0;
+        ++faults.openCalls;
+        faults.openedPaths.push_back (path);
+        faults.openFlags.push_back (flags);
+        faults.openModes.push_back (mode);
 
-        int openCalls = 0;
-        int writeCalls = 0;
-        std::size_t largestWrite = 0;
-        std::vector<std::string> openedPaths;
-        std::vector<int> openFlags;
-        std::vector<mode_t> openModes;
+        if (faults.openError != 0 || faults.openCalls <= faults.eexistCount)
+        {
+            errno = faults.openError != 0 ? faults.openError : EEXIST;
+            return -1;
+        }
+
+        return real.open (path, flags, mode);
     };
 
-    detail::FileWriteCalls faultyCalls (Faults& faults)
+    calls.write = [&faults, real] (int fd, const void* data, size_t size) -> ssize_t
     {
-        auto real = detail::FileWriteCalls::system();
-        detail::FileWriteCalls calls;
+        ++faults.writeCalls;
+        faults.largestWrite = std::max (faults.largestWrite, size);
 
-        calls.open = [&faults, real] (const char* path, int flags, mode_t mode) {
-            ++faults.openCalls;
-            faults.openedPaths.push_back (path);
-            faults.openFlags.push_back (flags);
-            faults.openModes.push_back (mode);
+        if (faults.interruptEveryOther && faults.writeCalls % 2 == 1)
+        {
+            errno = EINTR;
+            return -1;
+        }
 
-            if (faults.openError != 0 || faults.openCalls <= faults.eexistCount)
-            {
-                errno = faults.openError != 0 ? faults.openError : EEXIST;
-                return -1;
-            }
+        if (faults.writeCalls == faults.writeCallToFail)
+        {
+            if (faults.writeReturnsZero)
+                return 0;
 
-            return real.open (path, flags, mode);
-        };
+            errno = faults.writeError;
+            return -1;
+        }
 
-        calls.write = [&faults, real] (int fd, const void* data, size_t size) -> ssize_t {
-            ++faults.writeCalls;
-            faults.largestWrite = std::max (faults.largestWrite, size);
-
-            if (faults.interruptEveryOther && faults.writeCalls % 2 == 1)
-            {
-                errno = EINTR;
-                return -1;
-            }
-
-            if (faults.writeCalls == faults.writeCallToFail)
-            {
-                if (faults.writeReturnsZero)
-                    return 0;
-
-                errno = faults.writeError;
-                return -1;
-            }
-
-            return real.write (fd, data, faults.writePiece != 0 ? std::min (size, faults.writePiece) : size);
-        };
-
-        calls.sync = [&faults, real] (int fd) {
-            if (faults.syncError != 0)
-            {
-                errno = faults.syncError;
-                return -1;
-            }
-
-            return real.sync (fd);
-        };
-
-        calls.close = [&faults, real] (int fd) {
-            const auto result = real.close (fd);
-
-            if (faults.closeError != 0)
-            {
-                errno = faults.closeError;
-                return -1;
-            }
-
-            return result;
-        };
-
-        calls.rename = [&faults, real] (const char* from, const char* to) {
-            if (faults.renameError != 0)
-            {
-                errno = faults.renameError;
-                return -1;
-            }
-
-            return real.rename (from, to);
-        };
-
-        return calls;
-    }
-
-    std::string textOfSize (std::size_t size)
-    {
-        std::string text (size, 'n');
-
-        for (std::size_t i = 0; i < size; i += 64)
-            text[i] = static_cast<char> ('a' + (i / 64) % 26);
-
-        return text;
-    }
-
-    struct FaultCase
-    {
-        const char* label;
-        std::function<void (Faults&)> arrange;
-        bool succeeds;
+        return real.write (fd, data, faults.writePiece != 0 ? std::min (size, faults.writePiece) : size);
     };
+
+    calls.sync = [&faults, real] (int fd)
+    {
+        if (faults.syncError != 0)
+        {
+            errno = faults.syncError;
+            return -1;
+        }
+
+        return real.sync (fd);
+    };
+
+    calls.close = [&faults, real] (int fd)
+    {
+        const auto result = real.close (fd);
+
+        if (faults.closeError != 0)
+        {
+            errno = faults.closeError;
+            return -1;
+        }
+
+        return result;
+    };
+
+    calls.rename = [&faults, real] (const char* from, const char* to)
+    {
+        if (faults.renameError != 0)
+        {
+            errno = faults.renameError;
+            return -1;
+        }
+
+        return real.rename (from, to);
+    };
+
+    return calls;
+}
+
+std::string textOfSize (std::size_t size)
+{
+    std::string text (size, 'n');
+
+    for (std::size_t i = 0; i < size; i += 64)
+        text[i] = static_cast<char> ('a' + (i / 64) % 26);
+
+    return text;
+}
+
+struct FaultCase
+{
+    const char* label;
+    std::function<void (Faults&)> arrange;
+    bool succeeds;
+};
 } // namespace
 
 //==============================================================================
 TEST (PresetAtomicWrite, EveryFailureKeepsTheOldFileAndLeavesNoTemporary)
 {
-    const std::vector<FaultCase> cases {
-        { "nothing goes wrong", [] (Faults&) {}, true },
-        { "open refused", [] (Faults& f) { f.openError = EACCES; }, false },
-        { "every temporary name taken", [] (Faults& f) { f.eexistCount = 1000; }, false },
-        { "63 temporary names taken", [] (Faults& f) { f.eexistCount = 63; }, true },
-        { "first write fails", [] (Faults& f) { f.writeCallToFail = 1; f.writeError = ENOSPC; }, false },
-        { "write fails part-way", [] (Faults& f) { f.writePiece = 1000; f.writeCallToFail = 3; }, false },
-        { "write makes no progress", [] (Faults& f) { f.writeCallToFail = 1; f.writeReturnsZero = true; }, false },
-        { "interrupted short writes", [] (Faults& f) { f.writePiece = 777; f.interruptEveryOther = true; }, true },
-        { "flush to disk fails", [] (Faults& f) { f.syncError = EIO; }, false },
-        { "close fails", [] (Faults& f) { f.closeError = EIO; }, false },
-        { "rename fails", [] (Faults& f) { f.renameError = EXDEV; }, false },
+    const std::vector<FaultCase> cases{
+        {"nothing goes wrong", [] (Faults&) {}, true},
+        {"open refused", [] (Faults& f) { f.openError = EACCES; }, false},
+        {"every temporary name taken", [] (Faults& f) { f.eexistCount = 1000; }, false},
+        {"63 temporary names taken", [] (Faults& f) { f.eexistCount = 63; }, true},
+        {"first write fails",
+         [] (Faults& f)
+         {
+             f.writeCallToFail = 1;
+             f.writeError = ENOSPC;
+         },
+         false},
+        {"write fails part-way",
+         [] (Faults& f)
+         {
+             f.writePiece = 1000;
+             f.writeCallToFail = 3;
+         },
+         false},
+        {"write makes no progress",
+         [] (Faults& f)
+         {
+             f.writeCallToFail = 1;
+             f.writeReturnsZero = true;
+         },
+         false},
+        {"interrupted short writes",
+         [] (Faults& f)
+         {
+             f.writePiece = 777;
+             f.interruptEveryOther = true;
+         },
+         true},
+        {"flush to disk fails", [] (Faults& f) { f.syncError = EIO; }, false},
+        {"close fails", [] (Faults& f) { f.closeError = EIO; }, false},
+        {"rename fails", [] (Faults& f) { f.renameError = EXDEV; }, false},
     };
 
     const auto text = textOfSize (10000);
@@ -169,7 +198,7 @@ TEST (PresetAtomicWrite, EveryFailureKeepsTheOldFileAndLeavesNoTemporary)
 
         EXPECT_EQ (detail::writeTextFileAtomic (target, text, faultyCalls (faults)), c.succeeds) << c.label;
         EXPECT_EQ (readFile (target), c.succeeds ? text : kOldContent) << c.label;
-        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string> { "Warm.cnpreset" }) << c.label;
+        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string>{"Warm.cnpreset"}) << c.label;
     }
 }
 
@@ -192,7 +221,7 @@ TEST (PresetAtomicWrite, AWriteCutShortAtAnyPointLosesNothing)
         EXPECT_FALSE (detail::writeTextFileAtomic (target, text, faultyCalls (faults))) << failing;
         EXPECT_EQ (faults.writeCalls, failing);
         EXPECT_EQ (readFile (target), kOldContent) << failing;
-        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string> { "Warm.cnpreset" }) << failing;
+        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string>{"Warm.cnpreset"}) << failing;
     }
 }
 
@@ -206,8 +235,8 @@ TEST (PresetAtomicWrite, UsesAnExclusiveTemporaryBesideTheTarget)
     ASSERT_TRUE (detail::writeTextFileAtomic (target, "new\n", faultyCalls (faults)));
     ASSERT_EQ (faults.openedPaths.size(), 3u);
 
-    const std::regex pattern (std::regex_replace (target, std::regex (R"([.^$|()\[\]{}*+?\\])"), R"(\$&)")
-                              + R"(\.tmp-)" + std::to_string (::getpid()) + R"(-(\d+))");
+    const std::regex pattern (std::regex_replace (target, std::regex (R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                              R"(\.tmp-)" + std::to_string (::getpid()) + R"(-(\d+))");
     std::vector<unsigned long> counters;
 
     for (std::size_t i = 0; i < faults.openedPaths.size(); ++i)
@@ -247,15 +276,15 @@ TEST (PresetAtomicWrite, WritesLargeTextsInPiecesOfAtMostOneMebibyte)
     ASSERT_TRUE (detail::writeTextFileAtomic (target, text, faultyCalls (faults)));
     EXPECT_EQ (readFile (target), text) << "the parent folders are created";
     EXPECT_EQ (faults.writeCalls, 3);
-    EXPECT_EQ (faults.largestWrite, std::size_t { 1024 * 1024 });
+    EXPECT_EQ (faults.largestWrite, std::size_t{1024 * 1024});
 }
 
 TEST (PresetAtomicWrite, RefusesPathsWithoutAFileName)
 {
     presets_test::TempFolder folder;
 
-    for (const auto& path : { std::string(), folder / "", folder / ".", folder / "..",
-                              folder / "a" + std::string ("\0b", 2) })
+    for (const auto& path :
+         {std::string(), folder / "", folder / ".", folder / "..", folder / "a" + std::string ("\0b", 2)})
         EXPECT_FALSE (writeTextFileAtomic (path, "x")) << path;
 
     EXPECT_TRUE (presets_test::namesIn (folder.path).empty());
@@ -266,32 +295,35 @@ TEST (PresetSaveInterrupted, AFullDiskKeepsTheOldPreset)
 {
     // The file size limit makes the kernel refuse writes past it, as a full disk would.
     presets_test::TempFolder folder;
-    const Store store { "Trn1", { folder.path.native() } };
+    const Store store{"Trn1", {folder.path.native()}};
     ASSERT_TRUE (store.save (presets_test::makePreset ("Warm"), false).ok());
     const auto old = readFile (folder / "Warm.cnpreset");
 
     auto bigger = presets_test::makePreset ("Warm", 0.75f);
-    bigger.extras = { { "notes", textOfSize (60000) } };
+    bigger.extras = {{"notes", textOfSize (60000)}};
 
-    for (const rlim_t limit : { rlim_t { 0 }, rlim_t { 1 }, rlim_t { 100 }, rlim_t { 4096 }, rlim_t { 59999 } })
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{100}, rlim_t{4096}, rlim_t{59999}})
     {
-        const auto status = presets_test::runInChild ([&] {
-            std::signal (SIGXFSZ, SIG_IGN);
-            const rlimit fileSize { limit, limit };
+        const auto status = presets_test::runInChild (
+            [&]
+            {
+                std::signal (SIGXFSZ, SIG_IGN);
+                const rlimit fileSize{limit, limit};
 
-            if (::setrlimit (RLIMIT_FSIZE, &fileSize) != 0)
-                return 2;
+                if (::setrlimit (RLIMIT_FSIZE, &fileSize) != 0)
+                    return 2;
 
-            const auto result = store.save (bigger, true);
-            return result.code == 3
-                           && result.message == "Could not write the preset. Check the presets folder and free space."
-                       ? 0
-                       : 1;
-        });
+                const auto result = store.save (bigger, true);
+                return result.code == 3 &&
+                               result.message ==
+                                   "Could not write the preset. Check the presets folder and free space."
+                           ? 0
+                           : 1;
+            });
 
         EXPECT_EQ (status, 0) << limit;
         EXPECT_EQ (readFile (folder / "Warm.cnpreset"), old) << limit;
-        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string> { "Warm.cnpreset" }) << limit;
+        EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string>{"Warm.cnpreset"}) << limit;
     }
 }
 
@@ -300,27 +332,30 @@ TEST (PresetSaveInterrupted, AReadOnlyFolderKeepsEveryPreset)
     // Root writes anywhere, so the operations run as an ordinary user on a folder it may only read.
     presets_test::TempFolder root;
     const auto folder = root.path / "Presets";
-    const Store store { "Trn1", { folder.native() } };
+    const Store store{"Trn1", {folder.native()}};
     ASSERT_TRUE (store.save (presets_test::makePreset ("Warm"), false).ok());
     const auto old = readFile (folder / "Warm.cnpreset");
     std::filesystem::permissions (root.path, std::filesystem::perms (0755));
     std::filesystem::permissions (folder, std::filesystem::perms (0555));
 
-    const auto status = presets_test::runUnprivileged ([&] {
-        if (::access (folder.c_str(), R_OK | X_OK) != 0)
-            return presets_test::kChildSkipped;
+    const auto status = presets_test::runUnprivileged (
+        [&]
+        {
+            if (::access (folder.c_str(), R_OK | X_OK) != 0)
+                return presets_test::kChildSkipped;
 
-        const Entry warm { "Warm", (folder / "Warm.cnpreset").native() };
-        const auto saved = store.save (presets_test::makePreset ("Warm", 0.1f), true);
-        const auto renamed = store.rename (warm, "Hot");
-        const auto removed = store.remove (warm);
+            const Entry warm{"Warm", (folder / "Warm.cnpreset").native()};
+            const auto saved = store.save (presets_test::makePreset ("Warm", 0.1f), true);
+            const auto renamed = store.rename (warm, "Hot");
+            const auto removed = store.remove (warm);
 
-        return (saved.code == 3 && saved.message == "Could not write the preset. Check the presets folder and free space."
-                && renamed.code == 3 && renamed.message == "Could not rename the preset."
-                && removed.code == 3 && removed.message == "Could not delete the preset.")
-                   ? 0
-                   : 1;
-    });
+            return (saved.code == 3 &&
+                    saved.message == "Could not write the preset. Check the presets folder and free space." &&
+                    renamed.code == 3 && renamed.message == "Could not rename the preset." &&
+                    removed.code == 3 && removed.message == "Could not delete the preset.")
+                       ? 0
+                       : 1;
+        });
 
     std::filesystem::permissions (folder, std::filesystem::perms (0755));
 
@@ -329,28 +364,30 @@ TEST (PresetSaveInterrupted, AReadOnlyFolderKeepsEveryPreset)
 
     EXPECT_EQ (status, 0);
     EXPECT_EQ (readFile (folder / "Warm.cnpreset"), old);
-    EXPECT_EQ (presets_test::namesIn (folder), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (folder), std::vector<std::string>{"Warm.cnpreset"});
 }
 
 //==============================================================================
 TEST (PresetConcurrentSaves, TwoProcessesSavingOneNameLeaveOneWholeFile)
 {
     presets_test::TempFolder folder;
-    const Store store { "Trn1", { folder.path.native() } };
+    const Store store{"Trn1", {folder.path.native()}};
     const auto path = folder / "Warm.cnpreset";
 
     // Two versions of different sizes, so that a mix of the two could never pass the checksum.
     auto first = presets_test::makePreset ("Warm", 0.25f);
-    first.extras = { { "from", std::string (30000, 'a') } };
+    first.extras = {{"from", std::string (30000, 'a')}};
     auto second = presets_test::makePreset ("Warm", 0.75f);
-    second.extras = { { "from", std::string (3000, 'b') } };
+    second.extras = {{"from", std::string (3000, 'b')}};
     ASSERT_TRUE (store.save (first, false).ok());
 
     constexpr int kSaves = 200;
-    const auto saver = [&store] (const Preset& preset) {
-        return [&store, preset] {
+    const auto saver = [&store] (const Preset& preset)
+    {
+        return [&store, preset]
+        {
             for (int i = 0; i < kSaves; ++i)
-                if (! store.save (preset, true).ok())
+                if (!store.save (preset, true).ok())
                     return 1;
 
             return 0;
@@ -359,7 +396,7 @@ TEST (PresetConcurrentSaves, TwoProcessesSavingOneNameLeaveOneWholeFile)
 
     std::vector<pid_t> children;
 
-    for (const auto* preset : { &first, &second })
+    for (const auto* preset : {&first, &second})
     {
         const auto pid = ::fork();
 
@@ -396,6 +433,6 @@ TEST (PresetConcurrentSaves, TwoProcessesSavingOneNameLeaveOneWholeFile)
 
     Preset last;
     ASSERT_TRUE (store.load (path, last).ok());
-    EXPECT_TRUE (presets_test::samePreset (last, first) || presets_test::samePreset (last, second));
-    EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_TRUE (last == first || last == second);
+    EXPECT_EQ (presets_test::namesIn (folder.path), std::vector<std::string>{"Warm.cnpreset"});
 }

@@ -12,47 +12,47 @@ using namespace corvan::presets;
 
 namespace
 {
-    std::string hashSuffixOf (const std::string& name)
-    {
-        char suffix[16];
-        std::snprintf (suffix, sizeof (suffix), "-%08llx",
-                       static_cast<unsigned long long> (detail::checksum (name) & 0xFFFFFFFFu));
-        return suffix;
-    }
+std::string hashSuffixOf (const std::string& name)
+{
+    char suffix[16];
+    std::snprintf (suffix, sizeof (suffix), "-%08llx",
+                   static_cast<unsigned long long> (detail::checksum (name) & 0xFFFFFFFFu));
+    return suffix;
+}
 } // namespace
 
 TEST (PresetFileStem, FollowsTheStemRule)
 {
-    const std::vector<std::pair<std::string, std::string>> cases {
-        { "Warm", "Warm" },
-        { "Bass: Warm?", "Bass_ Warm_" },
-        { "a*b/c<d>e\\f|g\"h", "a_b_c_d_e_f_g_h" },
-        { ".hidden", "_hidden" },
-        { "..x", "_.x" },
-        { "Warm. . .", "Warm" },
-        { "...", "_" },
-        { "  ", "preset" },
-        { "", "preset" },
-        { "CON", "_CON" },
-        { "con.txt", "_con.txt" },
-        { "Aux", "_Aux" },
-        { "nul", "_nul" },
-        { "prn.", "_prn" },
-        { "lpt1.old", "_lpt1.old" },
-        { "COM9", "_COM9" },
-        { "com\xc2\xb9", "_com\xc2\xb9" },
-        { "LPT\xc2\xb3.x", "_LPT\xc2\xb3.x" },
-        { "com10", "com10" },
-        { "com", "com" },
-        { "console", "console" },
-        { "Tab\there", "Tab_here" },
-        { "Del\x7f", "Del_" },
-        { "C1 \xc2\x85", "C1 _" },
-        { "Cr\xc3\xa8me \xf0\x9f\x8e\x9b", "Cr\xc3\xa8me \xf0\x9f\x8e\x9b" },
-        { "bad\xff\xfe", "bad__" },
-        { "\xe2\x82", "__" },
-        { "over\xc0\xaflong", "over__long" },
-        { std::string ("nul\0byte", 8), "nul_byte" },
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Warm", "Warm"},
+        {"Bass: Warm?", "Bass_ Warm_"},
+        {"a*b/c<d>e\\f|g\"h", "a_b_c_d_e_f_g_h"},
+        {".hidden", "_hidden"},
+        {"..x", "_.x"},
+        {"Warm. . .", "Warm"},
+        {"...", "_"},
+        {"  ", "preset"},
+        {"", "preset"},
+        {"CON", "_CON"},
+        {"con.txt", "_con.txt"},
+        {"Aux", "_Aux"},
+        {"nul", "_nul"},
+        {"prn.", "_prn"},
+        {"lpt1.old", "_lpt1.old"},
+        {"COM9", "_COM9"},
+        {"com\xc2\xb9", "_com\xc2\xb9"},
+        {"LPT\xc2\xb3.x", "_LPT\xc2\xb3.x"},
+        {"com10", "com10"},
+        {"com", "com"},
+        {"console", "console"},
+        {"Tab\there", "Tab_here"},
+        {"Del\x7f", "Del_"},
+        {"C1 \xc2\x85", "C1 _"},
+        {"Cr\xc3\xa8me \xf0\x9f\x8e\x9b", "Cr\xc3\xa8me \xf0\x9f\x8e\x9b"},
+        {"bad\xff\xfe", "bad__"},
+        {"\xe2\x82", "__"},
+        {"over\xc0\xaflong", "over__long"},
+        {std::string ("nul\0byte", 8), "nul_byte"},
     };
 
     for (const auto& [name, stem] : cases)
@@ -95,7 +95,7 @@ TEST (PresetFileStem, HostileNamesStayInsideTheFolder)
     for (int i = 0; i < 150; ++i)
         longMultibyte += "\xc3\xa9";
 
-    const std::vector<std::string> names {
+    const std::vector<std::string> names{
         "a/b",
         "../../escape",
         "/",
@@ -114,13 +114,15 @@ TEST (PresetFileStem, HostileNamesStayInsideTheFolder)
         std::string (300, '.'),
         longMultibyte,
         "\xff\xfe/\xc0\xaf..",
-        "\xc0\xae\xc0\xae\xc0\xaf" "etc",
-        "evil\xe2\x80\xae" "gpj.exe",
+        "\xc0\xae\xc0\xae\xc0\xaf"
+        "etc",
+        "evil\xe2\x80\xae"
+        "gpj.exe",
     };
 
     presets_test::TempFolder root;
     const auto folder = (root.path / "Presets").native();
-    const Store store { "Trn1", { folder } };
+    const Store store{"Trn1", {folder}};
 
     for (const auto& name : names)
     {

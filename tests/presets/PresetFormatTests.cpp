@@ -11,7 +11,6 @@
 
 using namespace corvan::presets;
 using presets_test::makePreset;
-using presets_test::samePreset;
 
 //==============================================================================
 TEST (PresetChecksum, IsSixtyFourBitFnv1aFromTheStandardBasis)
@@ -27,7 +26,7 @@ TEST (PresetSerialize, WritesTheDocumentedLinesExactly)
     Preset preset;
     preset.product = "Trn1";
     preset.name = "Warm";
-    preset.params = { { "allsat", 0.5f } };
+    preset.params = {{"allsat", 0.5f}};
 
     std::string text;
     const auto result = serialize (preset, text);
@@ -51,11 +50,12 @@ TEST (PresetSerialize, KeepsTheSignOfZeroAndRefusesNonFiniteValues)
 
     ASSERT_TRUE (serialize (preset, text).ok());
     EXPECT_NE (text.find ("p allsat 80000000\n"), std::string::npos);
+    EXPECT_TRUE (preset != makePreset ("Warm", 0.0f)) << "presets compare as they are written";
 
-    for (const auto bad : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN() })
+    for (const auto bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()})
     {
-        preset.params = { { "mix", 1.0f }, { "allsat", bad } };
+        preset.params = {{"mix", 1.0f}, {"allsat", bad}};
         const auto result = serialize (preset, text);
         EXPECT_EQ (result.code, 8);
         EXPECT_EQ (result.message, "A parameter could not be saved: allsat");
@@ -66,7 +66,7 @@ TEST (PresetSerialize, KeepsTheSignOfZeroAndRefusesNonFiniteValues)
 TEST (PresetSerialize, EscapesControlBytesInExtras)
 {
     auto preset = makePreset ("Warm");
-    preset.extras = { { "note", "\t\\" }, { "lines", "a\nb\rc\x7f" } };
+    preset.extras = {{"note", "\t\\"}, {"lines", "a\nb\rc\x7f"}};
     std::string text;
 
     ASSERT_TRUE (serialize (preset, text).ok());
@@ -84,34 +84,74 @@ struct SerializeFailure
 
 TEST (PresetSerialize, RefusesWhatCannotBeWritten)
 {
-    const std::vector<SerializeFailure> cases {
-        { "empty product", [] (Preset& p) { p.product = ""; }, 8, "Bad product code." },
-        { "17-character product", [] (Preset& p) { p.product = std::string (17, 'a'); }, 8, "Bad product code." },
-        { "product with a space", [] (Preset& p) { p.product = "Trn 1"; }, 8, "Bad product code." },
-        { "untrimmed name", [] (Preset& p) { p.name = " Warm"; }, 1, "The name must be trimmed before saving." },
-        { "invalid name", [] (Preset& p) { p.name = "..."; }, 1, "Please use letters or numbers in the name." },
-        { "4097 parameters", [] (Preset& p) { p.params.assign (4097, { "x", 0.0f }); }, 7, "Too many settings to save." },
-        { "17 extras", [] (Preset& p) { p.extras.assign (17, { "k", "" }); }, 7, "Too many settings to save." },
-        { "id with a space", [] (Preset& p) { p.params.push_back ({ "a b", 0.0f }); }, 8,
-          "A parameter could not be saved: a b" },
-        { "empty id", [] (Preset& p) { p.params.push_back ({ "", 0.0f }); }, 8, "A parameter could not be saved: " },
-        { "129-byte id", [] (Preset& p) { p.params.push_back ({ std::string (129, 'i'), 0.0f }); }, 8,
-          "A parameter could not be saved: " + std::string (129, 'i') },
-        { "id with a non-ASCII byte", [] (Preset& p) { p.params.push_back ({ "gr\xc3\xbc", 0.0f }); }, 8,
-          "A parameter could not be saved: gr\xc3\xbc" },
-        { "repeated id", [] (Preset& p) { p.params.push_back ({ "mix", 0.0f }); }, 8,
-          "A parameter could not be saved: mix" },
-        { "repeated key", [] (Preset& p) { p.extras = { { "note", "a" }, { "note", "b" } }; }, 7,
-          "An extra could not be saved: note" },
-        { "key with a slash", [] (Preset& p) { p.extras.push_back ({ "a/b", "" }); }, 7,
-          "An extra could not be saved: a/b" },
-        { "65-character key", [] (Preset& p) { p.extras.push_back ({ std::string (65, 'k'), "" }); }, 7,
-          "An extra could not be saved: " + std::string (65, 'k') },
-        { "extra text over 512 KiB", [] (Preset& p) { p.extras.push_back ({ "big", std::string (0x80001, 'a') }); },
-          7, "An extra could not be saved: big" },
-        { "escaped extras over 1 MiB",
-          [] (Preset& p) { p.extras = { { "a", std::string (0x80000, '\x01') } }; }, 7,
-          "The preset is too large to save." },
+    const std::vector<SerializeFailure> cases{
+        {"empty product", [] (Preset& p) { p.product = ""; }, 8, "Bad product code."},
+        {"17-character product", [] (Preset& p) { p.product = std::string (17, 'a'); }, 8,
+         "Bad product code."},
+        {"product with a space", [] (Preset& p) { p.product = "Trn 1"; }, 8, "Bad product code."},
+        {"untrimmed name", [] (Preset& p) { p.name = " Warm"; }, 1,
+         "The name must be trimmed before saving."},
+        {"invalid name", [] (Preset& p) { p.name = "..."; }, 1, "Please use letters or numbers in the name."},
+        {"4097 parameters",
+         [] (Preset& p) {
+             p.params.assign (4097, {"x", 0.0f});
+         },
+         7, "Too many settings to save."},
+        {"17 extras",
+         [] (Preset& p) {
+             p.extras.assign (17, {"k", ""});
+         },
+         7, "Too many settings to save."},
+        {"id with a space",
+         [] (Preset& p) {
+             p.params.push_back ({"a b", 0.0f});
+         },
+         8, "A parameter could not be saved: a b"},
+        {"empty id",
+         [] (Preset& p) {
+             p.params.push_back ({"", 0.0f});
+         },
+         8, "A parameter could not be saved: "},
+        {"129-byte id",
+         [] (Preset& p) {
+             p.params.push_back ({std::string (129, 'i'), 0.0f});
+         },
+         8, "A parameter could not be saved: " + std::string (129, 'i')},
+        {"id with a non-ASCII byte",
+         [] (Preset& p) {
+             p.params.push_back ({"gr\xc3\xbc", 0.0f});
+         },
+         8, "A parameter could not be saved: gr\xc3\xbc"},
+        {"repeated id",
+         [] (Preset& p) {
+             p.params.push_back ({"mix", 0.0f});
+         },
+         8, "A parameter could not be saved: mix"},
+        {"repeated key",
+         [] (Preset& p) {
+             p.extras = {{"note", "a"}, {"note", "b"}};
+         },
+         7, "An extra could not be saved: note"},
+        {"key with a slash",
+         [] (Preset& p) {
+             p.extras.push_back ({"a/b", ""});
+         },
+         7, "An extra could not be saved: a/b"},
+        {"65-character key",
+         [] (Preset& p) {
+             p.extras.push_back ({std::string (65, 'k'), ""});
+         },
+         7, "An extra could not be saved: " + std::string (65, 'k')},
+        {"extra text over 512 KiB",
+         [] (Preset& p) {
+             p.extras.push_back ({"big", std::string (0x80001, 'a')});
+         },
+         7, "An extra could not be saved: big"},
+        {"escaped extras over 1 MiB",
+         [] (Preset& p) {
+             p.extras = {{"a", std::string (0x80000, '\x01')}};
+         },
+         7, "The preset is too large to save."},
     };
 
     for (const auto& c : cases)
@@ -132,7 +172,7 @@ TEST (PresetSerialize, WritesUpToTheSizeLimitAndThatFileLoads)
     // Three extras, the last one sized so that the text before the checksum line is exactly at
     // the limit; one byte more is refused.
     auto preset = makePreset ("Big");
-    preset.extras = { { "a", std::string (500000, 'a') }, { "b", std::string (500000, 'b') }, { "c", "" } };
+    preset.extras = {{"a", std::string (500000, 'a')}, {"b", std::string (500000, 'b')}, {"c", ""}};
     std::string text;
     ASSERT_TRUE (serialize (preset, text).ok());
     const auto endLineBytes = std::string ("end 0123456789abcdef\n").size();
@@ -143,7 +183,7 @@ TEST (PresetSerialize, WritesUpToTheSizeLimitAndThatFileLoads)
 
     Preset loaded;
     EXPECT_TRUE (detail::parsePresetText (text, "Trn1", loaded).ok());
-    EXPECT_TRUE (samePreset (loaded, preset));
+    EXPECT_TRUE (loaded == preset);
 
     preset.extras[2].second += 'c';
     const auto result = serialize (preset, text);
@@ -155,11 +195,18 @@ TEST (PresetSerialize, RoundTripsEveryLimitBitForBit)
 {
     Preset preset;
     preset.product = "Corvan_Tool-16ch";
-    preset.name = "Cr\xc3\xa8me \xf0\x9f\x8e\x9b br\xc3\xbbl\xc3\xa9" "e";
+    preset.name = "Cr\xc3\xa8me \xf0\x9f\x8e\x9b br\xc3\xbbl\xc3\xa9"
+                  "e";
 
     // Ids of every allowed character and length; values of every kind of finite float.
-    const float values[] { 0.0f, -0.0f, 1.0f, 1e-45f, -1e-38f, std::numeric_limits<float>::max(),
-                           std::numeric_limits<float>::lowest(), 0.1f };
+    const float values[]{0.0f,
+                         -0.0f,
+                         1.0f,
+                         1e-45f,
+                         -1e-38f,
+                         std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::lowest(),
+                         0.1f};
 
     for (std::size_t i = 0; i < kMaxParams; ++i)
     {
@@ -178,7 +225,8 @@ TEST (PresetSerialize, RoundTripsEveryLimitBitForBit)
         everyByte += static_cast<char> (b);
 
     for (std::size_t i = 0; i < kMaxExtras; ++i)
-        preset.extras.emplace_back ("key." + std::to_string (i) + std::string (i * 3, '_'), i == 0 ? "" : everyByte);
+        preset.extras.emplace_back ("key." + std::to_string (i) + std::string (i * 3, '_'),
+                                    i == 0 ? "" : everyByte);
 
     std::string text, again;
     ASSERT_TRUE (serialize (preset, text).ok());
@@ -186,7 +234,7 @@ TEST (PresetSerialize, RoundTripsEveryLimitBitForBit)
     Preset loaded;
     const auto result = detail::parsePresetText (text, preset.product, loaded);
     ASSERT_TRUE (result.ok()) << result.message;
-    EXPECT_TRUE (samePreset (loaded, preset));
+    EXPECT_TRUE (loaded == preset);
 
     ASSERT_TRUE (serialize (loaded, again).ok());
     EXPECT_EQ (again, text);
@@ -212,40 +260,43 @@ TEST (PresetName, FollowsTheNameRule)
 
     emoji65 = emoji64 + emoji;
 
-    const std::vector<NameCase> cases {
-        { "plain", "Warm", 0, "", "Warm" },
-        { "spaces trimmed", "  Warm  ", 0, "", "Warm" },
-        { "inner spaces kept", "Warm  Bus", 0, "", "Warm  Bus" },
-        { "64 emoji", emoji64, 0, "", emoji64 },
-        { "64 letters inside spaces", "  " + std::string (64, 'a') + "  ", 0, "", std::string (64, 'a') },
-        { "dots and a letter", "...a", 0, "", "...a" },
-        { "65 emoji", emoji65, 1, "Preset names can be up to 64 characters.", "" },
-        { "65 letters", std::string (65, 'a'), 1, "Preset names can be up to 64 characters.", "" },
-        { "empty", "", 1, "A preset needs a name.", "" },
-        { "only spaces", "   ", 1, "A preset needs a name.", "" },
-        { "three full stops", "...", 1, "Please use letters or numbers in the name.", "" },
-        { "one full stop in spaces", " . ", 1, "Please use letters or numbers in the name.", "" },
-        { "stray continuation byte", "Warm\x80", 1, "That name is not valid text.", "" },
-        { "truncated sequence", "Warm\xe2\x82", 1, "That name is not valid text.", "" },
-        { "overlong slash", "a\xc0\xaf", 1, "That name is not valid text.", "" },
-        { "overlong three-byte form", "a\xe0\x80\xaf", 1, "That name is not valid text.", "" },
-        { "surrogate", "a\xed\xa0\x80", 1, "That name is not valid text.", "" },
-        { "above U+10FFFF", "a\xf4\x90\x80\x80", 1, "That name is not valid text.", "" },
-        { "invalid byte FF", "\xff", 1, "That name is not valid text.", "" },
-        { "tab", "Warm\tBus", 1, "Preset names cannot contain control characters.", "" },
-        { "leading tab is not trimmed", "\tWarm", 1, "Preset names cannot contain control characters.", "" },
-        { "line feed", "Warm\n", 1, "Preset names cannot contain control characters.", "" },
-        { "NUL", std::string ("a\0b", 3), 1, "Preset names cannot contain control characters.", "" },
-        { "DEL", "a\x7f", 1, "Preset names cannot contain control characters.", "" },
-        { "U+0085", "a\xc2\x85", 1, "Preset names cannot contain control characters.", "" },
-        { "U+061C", "a\xd8\x9c", 1, "Preset names cannot contain control characters.", "" },
-        { "U+200F", "a\xe2\x80\x8f", 1, "Preset names cannot contain control characters.", "" },
-        { "U+2028", "a\xe2\x80\xa8", 1, "Preset names cannot contain control characters.", "" },
-        { "U+202E", "evil\xe2\x80\xae", 1, "Preset names cannot contain control characters.", "" },
-        { "U+2066", "a\xe2\x81\xa6", 1, "Preset names cannot contain control characters.", "" },
-        { "U+FEFF", "\xef\xbb\xbf" "a", 1, "Preset names cannot contain control characters.", "" },
-        { "control beats length", std::string (70, 'a') + "\x01", 1,
-          "Preset names cannot contain control characters.", "" },
+    const std::vector<NameCase> cases{
+        {"plain", "Warm", 0, "", "Warm"},
+        {"spaces trimmed", "  Warm  ", 0, "", "Warm"},
+        {"inner spaces kept", "Warm  Bus", 0, "", "Warm  Bus"},
+        {"64 emoji", emoji64, 0, "", emoji64},
+        {"64 letters inside spaces", "  " + std::string (64, 'a') + "  ", 0, "", std::string (64, 'a')},
+        {"dots and a letter", "...a", 0, "", "...a"},
+        {"65 emoji", emoji65, 1, "Preset names can be up to 64 characters.", ""},
+        {"65 letters", std::string (65, 'a'), 1, "Preset names can be up to 64 characters.", ""},
+        {"empty", "", 1, "A preset needs a name.", ""},
+        {"only spaces", "   ", 1, "A preset needs a name.", ""},
+        {"three full stops", "...", 1, "Please use letters or numbers in the name.", ""},
+        {"one full stop in spaces", " . ", 1, "Please use letters or numbers in the name.", ""},
+        {"stray continuation byte", "Warm\x80", 1, "That name is not valid text.", ""},
+        {"truncated sequence", "Warm\xe2\x82", 1, "That name is not valid text.", ""},
+        {"overlong slash", "a\xc0\xaf", 1, "That name is not valid text.", ""},
+        {"overlong three-byte form", "a\xe0\x80\xaf", 1, "That name is not valid text.", ""},
+        {"surrogate", "a\xed\xa0\x80", 1, "That name is not valid text.", ""},
+        {"above U+10FFFF", "a\xf4\x90\x80\x80", 1, "That name is not valid text.", ""},
+        {"invalid byte FF", "\xff", 1, "That name is not valid text.", ""},
+        {"tab", "Warm\tBus", 1, "Preset names cannot contain control characters.", ""},
+        {"leading tab is not trimmed", "\tWarm", 1, "Preset names cannot contain control characters.", ""},
+        {"line feed", "Warm\n", 1, "Preset names cannot contain control characters.", ""},
+        {"NUL", std::string ("a\0b", 3), 1, "Preset names cannot contain control characters.", ""},
+        {"DEL", "a\x7f", 1, "Preset names cannot contain control characters.", ""},
+        {"U+0085", "a\xc2\x85", 1, "Preset names cannot contain control characters.", ""},
+        {"U+061C", "a\xd8\x9c", 1, "Preset names cannot contain control characters.", ""},
+        {"U+200F", "a\xe2\x80\x8f", 1, "Preset names cannot contain control characters.", ""},
+        {"U+2028", "a\xe2\x80\xa8", 1, "Preset names cannot contain control characters.", ""},
+        {"U+202E", "evil\xe2\x80\xae", 1, "Preset names cannot contain control characters.", ""},
+        {"U+2066", "a\xe2\x81\xa6", 1, "Preset names cannot contain control characters.", ""},
+        {"U+FEFF",
+         "\xef\xbb\xbf"
+         "a",
+         1, "Preset names cannot contain control characters.", ""},
+        {"control beats length", std::string (70, 'a') + "\x01", 1,
+         "Preset names cannot contain control characters.", ""},
     };
 
     for (const auto& c : cases)
@@ -277,8 +328,8 @@ TEST (PresetEscaping, EveryByteRoundTrips)
 
 TEST (PresetEscaping, AcceptsOnlyTheFourEscapes)
 {
-    const std::vector<std::pair<std::string, const char*>> accepted {
-        { "a\\nb", "a\nb" }, { "\\r", "\r" }, { "\\\\", "\\" }, { "\\x41\\x7f", "A\x7f" }, { "", "" },
+    const std::vector<std::pair<std::string, const char*>> accepted{
+        {"a\\nb", "a\nb"}, {"\\r", "\r"}, {"\\\\", "\\"}, {"\\x41\\x7f", "A\x7f"}, {"", ""},
     };
 
     for (const auto& [escaped, expected] : accepted)
@@ -288,7 +339,8 @@ TEST (PresetEscaping, AcceptsOnlyTheFourEscapes)
         EXPECT_EQ (out, expected) << escaped;
     }
 
-    for (const std::string escaped : { "\\t", "\\", "a\\", "\\x", "\\x4", "\\x4G", "\\xAB", "\\X41", "\\0", "\\ " })
+    for (const std::string escaped :
+         {"\\t", "\\", "a\\", "\\x", "\\x4", "\\x4G", "\\xAB", "\\X41", "\\0", "\\ "})
     {
         std::string out = "stale";
         EXPECT_FALSE (detail::unescapeText (escaped, out)) << escaped;
@@ -341,9 +393,9 @@ TEST (PresetLines, HeaderReaderReturnsProductAndNameAndStopsAfterThem)
 
 TEST (PresetProduct, CodesAreShortAndPlain)
 {
-    for (const char* good : { "Trn1", "a", "A-b_9", "abcdefghijklmnop" })
+    for (const char* good : {"Trn1", "a", "A-b_9", "abcdefghijklmnop"})
         EXPECT_TRUE (detail::isValidProduct (good)) << good;
 
-    for (const char* bad : { "", "abcdefghijklmnopq", "Trn 1", "Trn.1", "Tr\xc3\xa9" })
+    for (const char* bad : {"", "abcdefghijklmnopq", "Trn 1", "Trn.1", "Tr\xc3\xa9"})
         EXPECT_FALSE (detail::isValidProduct (bad)) << bad;
 }

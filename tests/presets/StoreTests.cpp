@@ -16,38 +16,38 @@ using presets_test::writeFile;
 
 namespace
 {
-    std::string presetText (const std::string& name, const std::string& product = "Trn1", float allsat = 0.5f)
+std::string presetText (const std::string& name, const std::string& product = "Trn1", float allsat = 0.5f)
+{
+    std::string text;
+    serialize (makePreset (name, allsat, product), text);
+    return text;
+}
+
+std::vector<std::string> namesOf (const std::vector<Entry>& entries)
+{
+    std::vector<std::string> names;
+
+    for (const auto& entry : entries)
+        names.push_back (entry.name);
+
+    return names;
+}
+
+/** Two preset folders, as a sandboxed host sees them. */
+class StoreTest : public ::testing::Test
+{
+protected:
+    StoreTest()
     {
-        std::string text;
-        serialize (makePreset (name, allsat, product), text);
-        return text;
+        std::filesystem::create_directories (first);
+        std::filesystem::create_directories (second);
     }
 
-    std::vector<std::string> namesOf (const std::vector<Entry>& entries)
-    {
-        std::vector<std::string> names;
-
-        for (const auto& entry : entries)
-            names.push_back (entry.name);
-
-        return names;
-    }
-
-    /** Two preset folders, as a sandboxed host sees them. */
-    class StoreTest : public ::testing::Test
-    {
-    protected:
-        StoreTest()
-        {
-            std::filesystem::create_directories (first);
-            std::filesystem::create_directories (second);
-        }
-
-        presets_test::TempFolder root;
-        const std::filesystem::path first = root.path / "first";
-        const std::filesystem::path second = root.path / "second";
-        const Store store { "Trn1", { first.native(), second.native() } };
-    };
+    presets_test::TempFolder root;
+    const std::filesystem::path first = root.path / "first";
+    const std::filesystem::path second = root.path / "second";
+    const Store store{"Trn1", {first.native(), second.native()}};
+};
 } // namespace
 
 //==============================================================================
@@ -79,21 +79,22 @@ TEST_F (StoreTest, ListsThisProductsPresetsSortedWithoutLookAlikes)
 
     const auto entries = store.list();
 
-    EXPECT_EQ (namesOf (entries),
-               (std::vector<std::string> { "_x", "Alpha", "beta", "Damaged", "Linked", "Warm", "Zed", "\xc3\xa4" }));
+    EXPECT_EQ (namesOf (entries), (std::vector<std::string>{"_x", "Alpha", "beta", "Damaged", "Linked",
+                                                            "Warm", "Zed", "\xc3\xa4"}));
 
-    for (const auto& entry : entries)
-        if (entry.name == "Warm")
-            EXPECT_EQ (entry.path, (first / "WARM.cnpreset").native()) << "the earlier folder wins";
+    const auto warm =
+        std::find_if (entries.begin(), entries.end(), [] (const Entry& e) { return e.name == "Warm"; });
+    ASSERT_NE (warm, entries.end());
+    EXPECT_EQ (warm->path, (first / "WARM.cnpreset").native()) << "the earlier folder wins";
 }
 
 TEST_F (StoreTest, SkipsFoldersThatCannotBeRead)
 {
     writeFile (second / "Warm.cnpreset", presetText ("Warm"));
-    const Store withMissing { "Trn1", { (root.path / "missing").native(), "", "relative", second.native() } };
+    const Store withMissing{"Trn1", {(root.path / "missing").native(), "", "relative", second.native()}};
 
-    EXPECT_EQ (namesOf (withMissing.list()), std::vector<std::string> { "Warm" });
-    EXPECT_TRUE ((Store { "Trn1", {} }).list().empty());
+    EXPECT_EQ (namesOf (withMissing.list()), std::vector<std::string>{"Warm"});
+    EXPECT_TRUE ((Store{"Trn1", {}}).list().empty());
 }
 
 TEST_F (StoreTest, ListsAtMostAThousandPresets)
@@ -133,7 +134,7 @@ TEST_F (StoreTest, ExaminesAtMostTwoThousandEntriesPerFolder)
         if (++seen > kMaxEntriesPerFolder)
             break;
 
-        expected += detail::isPresetFileName (name) ? 1 : 0;
+        expected += detail::isPresetFileName (name) ? 1u : 0u;
     }
 
     ::closedir (dir);
@@ -145,11 +146,11 @@ TEST_F (StoreTest, ExaminesAtMostTwoThousandEntriesPerFolder)
 TEST_F (StoreTest, SavesIntoTheFirstFolderAndLoadsBack)
 {
     auto preset = makePreset ("  Warm  ");
-    preset.extras = { { "note", "two\nlines" } };
+    preset.extras = {{"note", "two\nlines"}};
 
     const auto result = store.save (preset, false);
     ASSERT_TRUE (result.ok()) << result.message;
-    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string>{"Warm.cnpreset"});
     EXPECT_TRUE (presets_test::namesIn (second).empty());
 
     preset.name = "Warm";
@@ -159,7 +160,7 @@ TEST_F (StoreTest, SavesIntoTheFirstFolderAndLoadsBack)
 
     Preset loaded;
     ASSERT_TRUE (store.load ((first / "Warm.cnpreset").native(), loaded).ok());
-    EXPECT_TRUE (presets_test::samePreset (loaded, preset));
+    EXPECT_TRUE (loaded == preset);
 
     Entry found;
     ASSERT_TRUE (store.existingFor (" Warm", found));
@@ -184,7 +185,7 @@ TEST_F (StoreTest, ReportsAnExistingPresetUnlessOverwriting)
     result = store.save (makePreset ("Warm", 0.25f), true);
     ASSERT_TRUE (result.ok());
     EXPECT_EQ (readFile (first / "Warm.cnpreset"), presetText ("Warm", "Trn1", 0.25f));
-    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string>{"Warm.cnpreset"});
 }
 
 TEST_F (StoreTest, NamesDifferingOnlyInLetterCaseShareOneFile)
@@ -198,8 +199,8 @@ TEST_F (StoreTest, NamesDifferingOnlyInLetterCaseShareOneFile)
     EXPECT_EQ (result.message, "A preset called \"Warm\" already exists.");
 
     ASSERT_TRUE (store.save (makePreset ("warm", 0.75f), true).ok());
-    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string> { "Warm.cnpreset" });
-    EXPECT_EQ (namesOf (store.list()), std::vector<std::string> { "warm" });
+    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string>{"Warm.cnpreset"});
+    EXPECT_EQ (namesOf (store.list()), std::vector<std::string>{"warm"});
 }
 
 TEST_F (StoreTest, FallsBackToTheNextFolderThatCanBeWritten)
@@ -209,14 +210,14 @@ TEST_F (StoreTest, FallsBackToTheNextFolderThatCanBeWritten)
     writeFile (first, "not a folder");
 
     ASSERT_TRUE (store.save (makePreset ("Warm"), false).ok());
-    EXPECT_EQ (presets_test::namesIn (second), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (second), std::vector<std::string>{"Warm.cnpreset"});
 
-    const Store nowhere { "Trn1", { first.native(), (first / "sub").native() } };
+    const Store nowhere{"Trn1", {first.native(), (first / "sub").native()}};
     auto result = nowhere.save (makePreset ("Warm"), false);
     EXPECT_EQ (result.code, 3);
     EXPECT_EQ (result.message, "Could not write the preset. Check the presets folder and free space.");
 
-    result = (Store { "Trn1", {} }).save (makePreset ("Warm"), false);
+    result = (Store{"Trn1", {}}).save (makePreset ("Warm"), false);
     EXPECT_EQ (result.code, 2);
     EXPECT_EQ (result.message, "Could not find a place to keep presets.");
 }
@@ -236,20 +237,20 @@ TEST_F (StoreTest, SaveReportsNameAndFormatProblems)
 
 TEST_F (StoreTest, CreatesItsFolderOnTheFirstSave)
 {
-    const Store fresh { "Trn1", { (root.path / "new" / "Corvan Audio" / "Presets" / "Tarn Zivider").native() } };
+    const Store fresh{"Trn1", {(root.path / "new" / "Corvan Audio" / "Presets" / "Tarn Zivider").native()}};
 
     ASSERT_TRUE (fresh.save (makePreset ("Warm"), false).ok());
-    EXPECT_EQ (namesOf (fresh.list()), std::vector<std::string> { "Warm" });
+    EXPECT_EQ (namesOf (fresh.list()), std::vector<std::string>{"Warm"});
 }
 
 //==============================================================================
 TEST_F (StoreTest, RenameMovesThePresetToItsNewFile)
 {
     ASSERT_TRUE (store.save (makePreset ("Warm"), false).ok());
-    const Entry warm { "Warm", (first / "Warm.cnpreset").native() };
+    const Entry warm{"Warm", (first / "Warm.cnpreset").native()};
 
     ASSERT_TRUE (store.rename (warm, " Hot ").ok());
-    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string> { "Hot.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string>{"Hot.cnpreset"});
 
     Preset loaded;
     ASSERT_TRUE (store.load ((first / "Hot.cnpreset").native(), loaded).ok());
@@ -261,16 +262,16 @@ TEST_F (StoreTest, RenameThatOnlyChangesLetterCaseKeepsOneFile)
 {
     ASSERT_TRUE (store.save (makePreset ("Warm"), false).ok());
 
-    ASSERT_TRUE (store.rename ({ "Warm", (first / "Warm.cnpreset").native() }, "warm").ok());
+    ASSERT_TRUE (store.rename ({"Warm", (first / "Warm.cnpreset").native()}, "warm").ok());
     EXPECT_EQ (presets_test::namesIn (first).size(), 1u);
-    EXPECT_EQ (namesOf (store.list()), std::vector<std::string> { "warm" });
+    EXPECT_EQ (namesOf (store.list()), std::vector<std::string>{"warm"});
 }
 
 TEST_F (StoreTest, RenameNeverReplacesAnotherPreset)
 {
     writeFile (first / "Warm.cnpreset", presetText ("Warm"));
     writeFile (second / "Hot.cnpreset", presetText ("Hot"));
-    const Entry warm { "Warm", (first / "Warm.cnpreset").native() };
+    const Entry warm{"Warm", (first / "Warm.cnpreset").native()};
 
     auto result = store.rename (warm, "hot");
     EXPECT_EQ (result.code, 11);
@@ -295,16 +296,16 @@ TEST_F (StoreTest, RenameReportsAPresetThatCannotBeRead)
 {
     writeFile (first / "Warm.cnpreset", "CORVAN-PRESET 1\nproduct Trn1\nname Warm\n");
 
-    const auto result = store.rename ({ "Warm", (first / "Warm.cnpreset").native() }, "Hot");
+    const auto result = store.rename ({"Warm", (first / "Warm.cnpreset").native()}, "Hot");
     EXPECT_EQ (result.code, 8);
     EXPECT_EQ (result.message, "The preset file is damaged.");
-    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string> { "Warm.cnpreset" });
+    EXPECT_EQ (presets_test::namesIn (first), std::vector<std::string>{"Warm.cnpreset"});
 }
 
 TEST_F (StoreTest, RemoveDeletesTheFile)
 {
     ASSERT_TRUE (store.save (makePreset ("Warm"), false).ok());
-    const Entry warm { "Warm", (first / "Warm.cnpreset").native() };
+    const Entry warm{"Warm", (first / "Warm.cnpreset").native()};
 
     ASSERT_TRUE (store.remove (warm).ok());
     EXPECT_TRUE (presets_test::namesIn (first).empty());
@@ -334,12 +335,12 @@ TEST_F (StoreTest, RefusesEveryPathOutsideItsFolders)
 
     const auto original = presetText ("Warm");
 
-    for (const auto& file : { first / "Warm.cnpreset", sub / "Warm.cnpreset", other / "Warm.cnpreset",
-                              first / "notes.txt", first / ".cnpreset", first / "Warm.cnpreset.bak" })
+    for (const auto& file : {first / "Warm.cnpreset", sub / "Warm.cnpreset", other / "Warm.cnpreset",
+                             first / "notes.txt", first / ".cnpreset", first / "Warm.cnpreset.bak"})
         writeFile (file, original);
 
     const std::string f = first.native();
-    const std::vector<std::string> refused {
+    const std::vector<std::string> refused{
         "",
         f + "/sub/../Warm.cnpreset",
         f + "/../first/Warm.cnpreset",
@@ -364,16 +365,16 @@ TEST_F (StoreTest, RefusesEveryPathOutsideItsFolders)
 
         EXPECT_FALSE (store.ownedFile (path, owned)) << path;
 
-        for (const auto& result : { store.load (path, preset), store.rename ({ "Warm", path }, "Renamed"),
-                                    store.remove ({ "Warm", path }) })
+        for (const auto& result : {store.load (path, preset), store.rename ({"Warm", path}, "Renamed"),
+                                   store.remove ({"Warm", path})})
         {
             EXPECT_EQ (result.code, 6) << path;
             EXPECT_EQ (result.message, "That is not one of this plugin's presets.") << path;
         }
     }
 
-    for (const auto& file : { first / "Warm.cnpreset", sub / "Warm.cnpreset", other / "Warm.cnpreset",
-                              first / "notes.txt", first / ".cnpreset", first / "Warm.cnpreset.bak" })
+    for (const auto& file : {first / "Warm.cnpreset", sub / "Warm.cnpreset", other / "Warm.cnpreset",
+                             first / "notes.txt", first / ".cnpreset", first / "Warm.cnpreset.bak"})
         EXPECT_EQ (readFile (file), original) << file;
 
     EXPECT_FALSE (std::filesystem::exists (first / "Renamed.cnpreset"));
@@ -381,7 +382,8 @@ TEST_F (StoreTest, RefusesEveryPathOutsideItsFolders)
     // Files named in ways that stay inside the folder are the store's.
     writeFile (first / "Upper.CNPRESET", original);
 
-    for (const auto& path : { f + "/Warm.cnpreset", f + "/./Warm.cnpreset", f + "//Warm.cnpreset", f + "/Upper.CNPRESET" })
+    for (const auto& path :
+         {f + "/Warm.cnpreset", f + "/./Warm.cnpreset", f + "//Warm.cnpreset", f + "/Upper.CNPRESET"})
     {
         std::filesystem::path owned;
         EXPECT_TRUE (store.ownedFile (path, owned)) << path;
