@@ -30,6 +30,20 @@ namespace
     constexpr int kValueHexDigits = 8;
     constexpr int kChecksumHexDigits = 16;
 
+    /** True when text has 1 to maxLength bytes and allowed accepts each of them. */
+    template <typename Allowed>
+    bool isTokenOf (std::string_view text, std::size_t maxLength, Allowed allowed) noexcept
+    {
+        if (text.empty() || text.size() > maxLength)
+            return false;
+
+        for (const auto c : text)
+            if (!allowed (c))
+                return false;
+
+        return true;
+    }
+
     PresetResult damaged()
     {
         return PresetResult::failure (resultCode::damaged, messages::damaged);
@@ -327,38 +341,20 @@ namespace detail
 
     bool isValidProduct (std::string_view code) noexcept
     {
-        if (code.empty() || code.size() > kMaxProductLength)
-            return false;
-
-        for (const auto c : code)
-            if (!isAsciiAlphanumeric (c) && c != '_' && c != '-')
-                return false;
-
-        return true;
+        return isTokenOf (code, kMaxProductLength,
+                          [] (char c) { return isAsciiAlphanumeric (c) || c == '_' || c == '-'; });
     }
 
     bool isValidParamId (std::string_view id) noexcept
     {
-        if (id.empty() || id.size() > kMaxParamIdLength)
-            return false;
-
-        for (const auto c : id)
-            if (c < '!' || c > '~')
-                return false;
-
-        return true;
+        return isTokenOf (id, kMaxParamIdLength, [] (char c) { return c >= '!' && c <= '~'; });
     }
 
     bool isValidExtraKey (std::string_view key) noexcept
     {
-        if (key.empty() || key.size() > kMaxExtraKeyLength)
-            return false;
-
-        for (const auto c : key)
-            if (!isAsciiAlphanumeric (c) && c != '.' && c != '_' && c != '-')
-                return false;
-
-        return true;
+        return isTokenOf (key, kMaxExtraKeyLength,
+                          [] (char c)
+                          { return isAsciiAlphanumeric (c) || c == '.' || c == '_' || c == '-'; });
     }
 } // namespace detail
 } // namespace corvan::presets
