@@ -95,7 +95,7 @@ void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! prepare())
+    if (! isEnabled() || ! prepare())
         return;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
@@ -107,6 +107,14 @@ void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // A disabled knob is not being touched: its wheel passes on (to a
+    // scrolling parent) without ending anything the value box holds.
+    if (! isEnabled())
+    {
+        juce::Slider::mouseWheelMove (e, wheel);
+        return;
+    }
+
     if (prepare())
         FeelSlider::mouseWheelMove (e, wheel);
 }
