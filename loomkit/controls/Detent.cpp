@@ -7,7 +7,7 @@ namespace loomkit::ui::detent
 
 double apply (double value, const FeelSpec& spec) noexcept
 {
-    if (! (spec.detentInterval > 0.0))
+    if (!(spec.detentInterval > 0.0))
         return value;
 
     if (spec.centreZone > 0.0 && std::abs (value - spec.centreValue) <= spec.centreZone)

@@ -1,5 +1,6 @@
 #include "loomkit/controls/FeelSlider.h"
 
+#include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/Detent.h"
 #include "loomkit/controls/GridStepping.h"
 #include "loomkit/controls/HostModifiers.h"
@@ -81,10 +82,10 @@ void FeelSlider::applyGridSteps (int steps, bool fine)
 {
     juce::Component::SafePointer<FeelSlider> safe (this);
 
-    if (preparing || ! isEnabled())
+    if (preparing || !isEnabled())
         return;
 
-    if (pendingGesture == nullptr && ! prepareGesture (false))
+    if (pendingGesture == nullptr && !prepareGesture (false))
         return;
 
     if (safe == nullptr)
@@ -106,7 +107,7 @@ void FeelSlider::applyGridSteps (int steps, bool fine)
         openingGesture = savedOpening;
     }
 
-    if (! isTimerRunning())
+    if (!isTimerRunning())
         startTimer (kGesturePollMs);
 
     auto v = getValue();
@@ -152,7 +153,7 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (! prepareGesture (true))
+    if (!prepareGesture (true))
         return;
 
     const PreparedGestureCall call (*this);
@@ -202,7 +203,7 @@ void FeelSlider::mouseDoubleClick (const juce::MouseEvent& e)
     if (preparing)
         return;
 
-    if (isPopupClick (e.mods) || ! e.mods.isLeftButtonDown())
+    if (isPopupClick (e.mods) || !e.mods.isLeftButtonDown())
     {
         if (isEnabled())
             juce::Slider::mouseDoubleClick (e);
@@ -210,7 +211,7 @@ void FeelSlider::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    if (! prepareGesture (true))
+    if (!prepareGesture (true))
         return;
 
     const PreparedGestureCall call (*this);
@@ -219,7 +220,7 @@ void FeelSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 void FeelSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! isEnabled() || ! isScrollWheelEnabled() || isTwoValue() || isThreeValue())
+    if (!isEnabled() || !isScrollWheelEnabled() || isTwoValue() || isThreeValue())
     {
         juce::Slider::mouseWheelMove (e, wheel);
         return;
@@ -232,7 +233,7 @@ void FeelSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     lastWheelEventTime = eventTime;
 
-    if (e.mods.isAnyMouseButtonDown() || ! (getMinimum() < getMaximum()))
+    if (e.mods.isAnyMouseButtonDown() || !(getMinimum() < getMaximum()))
         return;
 
     const auto steps = wheelStepper.step (wheel, e.eventTime);
@@ -251,27 +252,9 @@ void FeelSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
     }
 }
 
-int FeelSlider::arrowKeyStep (const juce::KeyPress& key) noexcept
-{
-    const auto mods = key.getModifiers().withoutMouseButtons();
-
-    if (mods != juce::ModifierKeys() && mods != juce::ModifierKeys (juce::ModifierKeys::shiftModifier))
-        return 0;
-
-    const auto code = key.getKeyCode();
-
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        return 1;
-
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        return -1;
-
-    return 0;
-}
-
 bool FeelSlider::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return false;
 
     if (const auto step = arrowKeyStep (key); step != 0)
@@ -290,7 +273,7 @@ void FeelSlider::startedDragging()
 
     juce::Component::SafePointer<FeelSlider> safe (this);
 
-    if (! openingGesture)
+    if (!openingGesture)
         endPendingGesture();
 
     if (safe != nullptr && onPrepareGesture != nullptr)

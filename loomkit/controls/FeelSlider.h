@@ -100,9 +100,6 @@ protected:
     /** Stops the hold timer and ends the held wheel/key gesture (the host's end). */
     void endPendingGesture();
 
-    /** The key step for the arrow keys: +1 or -1, or 0 for any other key or modifier. */
-    static int arrowKeyStep (const juce::KeyPress& key) noexcept;
-
 private:
     //==============================================================================
     FeelSpec feel;

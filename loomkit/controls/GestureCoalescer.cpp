@@ -11,7 +11,11 @@ namespace loomkit::ui
 //==============================================================================
 struct GestureCoalescer::State::HostCall
 {
-    explicit HostCall (State& s) noexcept : state (s) { ++state.inHostCall; }
+    explicit HostCall (State& s) noexcept
+        : state (s)
+    {
+        ++state.inHostCall;
+    }
     ~HostCall() { --state.inHostCall; }
 
     State& state;
@@ -41,7 +45,7 @@ double GestureCoalescer::State::steppedValue (int steps, const FeelSpec& feel, b
 
         const auto p = stepProportion (parameter.convertTo0to1 ((float) v), direction, feel.stepFor (fine));
 
-        if (! p.has_value())
+        if (!p.has_value())
             break;
 
         v = parameter.convertFrom0to1 ((float) *p);
@@ -54,21 +58,21 @@ void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine
 {
     const auto keepAlive = self.lock();
 
-    if (targetParameter == nullptr || steps == 0 || ! alive || inHostCall != 0)
+    if (targetParameter == nullptr || steps == 0 || !alive || inHostCall != 0)
         return;
 
     auto* const target = targetParameter;
     const auto v = (float) steppedValue (steps, feel, fine);
 
-    if (! std::isfinite (v) || targetParameter == nullptr)
+    if (!std::isfinite (v) || targetParameter == nullptr)
         return;
 
     const auto norm = target->convertTo0to1 (v);
 
-    if (! alive || targetParameter != target || inHostCall != 0 || endRequested)
+    if (!alive || targetParameter != target || inHostCall != 0 || endRequested)
         return;
 
-    if (! gestureOpen)
+    if (!gestureOpen)
     {
         if (onBeforeGesture != nullptr)
         {
@@ -82,7 +86,7 @@ void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine
 
             drainEnd();
 
-            if (! alive || targetParameter != target || endRequested || generation != generationBefore)
+            if (!alive || targetParameter != target || endRequested || generation != generationBefore)
                 return;
         }
 
@@ -96,15 +100,15 @@ void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine
 
         drainEnd();
 
-        if (! alive || ! gestureOpen || gestureParameter != target || targetParameter != target)
+        if (!alive || !gestureOpen || gestureParameter != target || targetParameter != target)
             return;
     }
 
-    if (gestureOpen && ! endRequested)
+    if (gestureOpen && !endRequested)
     {
         lastStepMs = juce::Time::getMillisecondCounter();
 
-        if (! isTimerRunning())
+        if (!isTimerRunning())
             startTimer (kGesturePollMs);
     }
 
@@ -121,12 +125,12 @@ void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine
 
 void GestureCoalescer::State::touch()
 {
-    if (! gestureOpen || ! alive || endRequested)
+    if (!gestureOpen || !alive || endRequested)
         return;
 
     lastStepMs = juce::Time::getMillisecondCounter();
 
-    if (! isTimerRunning())
+    if (!isTimerRunning())
         startTimer (kGesturePollMs);
 }
 

@@ -27,7 +27,7 @@ double nextGridIndex (double q, int direction) noexcept
 
 std::optional<double> stepProportion (double proportion, int direction, double s) noexcept
 {
-    if (! (s > 0.0))
+    if (!(s > 0.0))
         return std::nullopt;
 
     const auto k = nextGridIndex (proportion / s, direction);

@@ -8,17 +8,16 @@ namespace loomkit::ui
 HostModifiers hostModifiersFor (bool hostIsProTools) noexcept
 {
     if (hostIsProTools)
-        return { juce::ModifierKeys (juce::ModifierKeys::commandModifier),
-                 juce::ModifierKeys (juce::ModifierKeys::altModifier) };
+        return {juce::ModifierKeys (juce::ModifierKeys::commandModifier),
+                juce::ModifierKeys (juce::ModifierKeys::altModifier)};
 
-    return { juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
-             juce::ModifierKeys (juce::ModifierKeys::commandModifier) };
+    return {juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
+            juce::ModifierKeys (juce::ModifierKeys::commandModifier)};
 }
 
 HostModifiers hostModifiers()
 {
-    static const auto modifiers =
-        hostModifiersFor (juce::PluginHostType().isProTools());
+    static const auto modifiers = hostModifiersFor (juce::PluginHostType().isProTools());
     return modifiers;
 }
 

@@ -19,13 +19,13 @@ namespace loomkit::ui::standIn
 {
 
 /** The glass panel background. */
-inline const juce::Colour glassBg { 0xff0b0d11 };
+inline const juce::Colour glassBg{0xff0b0d11};
 /** The glass palette's brightest text. */
-inline const juce::Colour textHi { 0xfff2f5f8 };
+inline const juce::Colour textHi{0xfff2f5f8};
 /** The glass palette's dimmed text (captions). */
-inline const juce::Colour textDim { 0xff79818c };
+inline const juce::Colour textDim{0xff79818c};
 /** The Bus window's accent, the knob box's accent until a glass look supplies one. */
-inline const juce::Colour busLight { 0xffffa033 };
+inline const juce::Colour busLight{0xffffa033};
 
 /** The kit's font: the platform's default sans-serif at the given pixel height. */
 inline juce::Font brandFont (float size, bool bold = false)

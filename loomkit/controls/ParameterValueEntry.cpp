@@ -1,5 +1,6 @@
 #include "loomkit/controls/ParameterValueEntry.h"
 
+#include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/HostModifiers.h"
 #include "loomkit/controls/LayoutRounding.h"
 #include "loomkit/controls/PaletteStandIns.h"
@@ -46,12 +47,12 @@ namespace
     /** True when two normalised values are the same for the host. */
     bool sameNormalisedValue (float a, float b)
     {
-        if (! std::isfinite (a) || ! std::isfinite (b))
+        if (!std::isfinite (a) || !std::isfinite (b))
             return a == b;
 
         const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-               || difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
+        return difference <= std::numeric_limits<float>::min() ||
+               difference <= std::max (std::abs (a), std::abs (b)) * std::numeric_limits<float>::epsilon();
     }
 } // namespace
 
@@ -127,13 +128,13 @@ bool ParameterValueEntry::prepareGesture()
 
 void ParameterValueEntry::beginEdit()
 {
-    if (! isEnabled() || editing || ! editAllowed() || ! prepareGesture())
+    if (!isEnabled() || editing || !editAllowed() || !prepareGesture())
         return;
 
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
     coalescer.endNow();
 
-    if (safe == nullptr || ! editAllowed())
+    if (safe == nullptr || !editAllowed())
         return;
 
     clearError();
@@ -162,7 +163,7 @@ void ParameterValueEntry::cancelEdit()
 
 bool ParameterValueEntry::commitEdit()
 {
-    if (! editing)
+    if (!editing)
         return true;
 
     const auto text = editor.getText();
@@ -173,7 +174,7 @@ bool ParameterValueEntry::commitEdit()
         return true;
     }
 
-    if (! editAllowed())
+    if (!editAllowed())
         return false;
 
     const auto parsed = textToValue (text);
@@ -201,7 +202,8 @@ bool ParameterValueEntry::commitEdit()
 void ParameterValueEntry::rejectText (const juce::String& text)
 {
     const auto& range = parameter.getNormalisableRange();
-    const auto message = "Invalid value. Enter " + valueToText (range.start) + " to " + valueToText (range.end);
+    const auto message =
+        "Invalid value. Enter " + valueToText (range.start) + " to " + valueToText (range.end);
 
     errorShown = true;
     rejectedText = text;
@@ -257,21 +259,21 @@ void ParameterValueEntry::closeGestureAndRepaint()
 //==============================================================================
 void ParameterValueEntry::handleEditorFocusLost()
 {
-    if (! editing)
+    if (!editing)
         return;
 
-    if (editor.getText() != editStartText && ! editAllowed())
+    if (editor.getText() != editStartText && !editAllowed())
         return;
 
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
 
-    if (! commitEdit() && safe != nullptr)
+    if (!commitEdit() && safe != nullptr)
         cancelEdit();
 }
 
 void ParameterValueEntry::handleEditorTextChanged()
 {
-    if (! errorShown || editor.getText() != rejectedText)
+    if (!errorShown || editor.getText() != rejectedText)
         clearError();
 
     repaint();
@@ -328,16 +330,16 @@ void ParameterValueEntry::mouseExit (const juce::MouseEvent&)
 
 void ParameterValueEntry::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || isPopupClick (e.mods) || ! editAllowed())
+    if (!isEnabled() || isPopupClick (e.mods) || !editAllowed())
         return;
 
-    if (! isResetClick (e.mods, hostModifiers()))
+    if (!isResetClick (e.mods, hostModifiers()))
     {
         beginEdit();
         return;
     }
 
-    if (! prepareGesture())
+    if (!prepareGesture())
         return;
 
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
@@ -345,17 +347,13 @@ void ParameterValueEntry::mouseDown (const juce::MouseEvent& e)
     coalescer.endNow();
 
     if (safe != nullptr && editAllowed())
-        completeGesture (parameter, undoManager, parameter.convertFrom0to1 (parameter.getDefaultValue()), safe);
-}
-
-void ParameterValueEntry::stepFromInput (int steps, bool fine)
-{
-    coalescer.stepBy (steps, feel, fine);
+        completeGesture (parameter, undoManager, parameter.convertFrom0to1 (parameter.getDefaultValue()),
+                         safe);
 }
 
 void ParameterValueEntry::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! isEnabled() || editing || e.mods.isAnyMouseButtonDown() || ! editAllowed())
+    if (!isEnabled() || editing || e.mods.isAnyMouseButtonDown() || !editAllowed())
         return;
 
     const auto steps = wheelStepper.step (wheel, e.eventTime);
@@ -367,12 +365,12 @@ void ParameterValueEntry::mouseWheelMove (const juce::MouseEvent& e, const juce:
     }
 
     if (prepareGesture())
-        stepFromInput (steps, e.mods.isShiftDown());
+        coalescer.stepBy (steps, feel, e.mods.isShiftDown());
 }
 
 bool ParameterValueEntry::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return false;
 
     if (key == juce::KeyPress::escapeKey && editing)
@@ -387,21 +385,13 @@ bool ParameterValueEntry::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const auto mods = key.getModifiers().withoutMouseButtons();
-
-    if (mods != juce::ModifierKeys() && mods != juce::ModifierKeys (juce::ModifierKeys::shiftModifier))
-        return false;
-
-    const auto code = key.getKeyCode();
-    const auto step = (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)     ? 1
-                      : (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey) ? -1
-                                                                                              : 0;
+    const auto step = arrowKeyStep (key);
 
     if (step == 0)
         return false;
 
     if (editAllowed() && prepareGesture())
-        stepFromInput (step, mods.isShiftDown());
+        coalescer.stepBy (step, feel, key.getModifiers().isShiftDown());
 
     return true;
 }
@@ -452,8 +442,9 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (errorShown ? valueEntryColours::error
-                                : textColour.withAlpha (isMouseOver (true) ? kOutlineHoverAlpha : kOutlineIdleAlpha));
+        g.setColour (
+            errorShown ? valueEntryColours::error
+                       : textColour.withAlpha (isMouseOver (true) ? kOutlineHoverAlpha : kOutlineIdleAlpha));
         g.drawRoundedRectangle (box, kCornerRadius, errorShown ? 1.4f : 1.0f);
     }
 
@@ -464,7 +455,8 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     juce::Rectangle<int> labelStrip;
 
     if (showLabel)
-        labelStrip = content.removeFromTop (juce::jmin (content.getHeight(), roundHalfEven (kLabelStripHeight * s)));
+        labelStrip =
+            content.removeFromTop (juce::jmin (content.getHeight(), roundHalfEven (kLabelStripHeight * s)));
 
     auto valueArea = content;
 
@@ -491,9 +483,9 @@ void ParameterValueEntry::paint (juce::Graphics& g)
         g.drawText ("!", square, juce::Justification::centred, false);
     }
 
-    if (! editing)
+    if (!editing)
     {
-        if (errorShown && ! showLabel)
+        if (errorShown && !showLabel)
             valueArea.removeFromRight (errorMarkWidth);
 
         g.setColour (enabled ? textColour : textColour.withAlpha (kValueDisabledAlpha));
@@ -505,7 +497,8 @@ void ParameterValueEntry::paint (juce::Graphics& g)
 void ParameterValueEntry::resized()
 {
     const auto s = uiScale;
-    auto area = getLocalBounds().reduced (roundHalfEven (kEditorInsetX * s), roundHalfEven (kEditorInsetY * s));
+    auto area =
+        getLocalBounds().reduced (roundHalfEven (kEditorInsetX * s), roundHalfEven (kEditorInsetY * s));
 
     if (showLabel)
         area.removeFromTop (roundHalfEven (kEditorLabelStrip * s));

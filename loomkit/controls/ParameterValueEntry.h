@@ -119,7 +119,6 @@ private:
     void rejectText (const juce::String& text);
     void handleEditorFocusLost();
     void handleEditorTextChanged();
-    void stepFromInput (int steps, bool fine);
 
     //==============================================================================
     juce::RangedAudioParameter& parameter;

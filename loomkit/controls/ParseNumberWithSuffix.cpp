@@ -7,7 +7,7 @@
 
 #include <locale.h>
 #if JUCE_MAC || JUCE_IOS
- #include <xlocale.h>
+#include <xlocale.h>
 #endif
 
 namespace loomkit::ui
@@ -18,13 +18,13 @@ namespace
     /** strtod in the C locale, whatever locale the host has set for the process. */
     double strtodInCLocale (const char* text, char** end)
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         static const _locale_t cLocale = _create_locale (LC_NUMERIC, "C");
         return _strtod_l (text, end, cLocale);
-       #else
+#else
         static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
         return strtod_l (text, end, cLocale);
-       #endif
+#endif
     }
 } // namespace
 
@@ -49,7 +49,7 @@ std::optional<float> parseNumberWithSuffix (const juce::String& text, const juce
     if (end == start || *end != '\0' || overflowed)
         return std::nullopt;
 
-    if (! std::isfinite (value) || std::abs (value) > (double) FLT_MAX)
+    if (!std::isfinite (value) || std::abs (value) > (double) FLT_MAX)
         return std::nullopt;
 
     return (float) value;

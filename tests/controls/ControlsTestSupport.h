@@ -83,7 +83,11 @@ struct HostEvent
 class HostRecorder final : public juce::AudioProcessorListener
 {
 public:
-    explicit HostRecorder (ParameterHost& h) : host (h) { host.addListener (this); }
+    explicit HostRecorder (ParameterHost& h)
+        : host (h)
+    {
+        host.addListener (this);
+    }
     ~HostRecorder() override { host.removeListener (this); }
 
     /** Runs after each recorded event, inside the host call (for re-entrant hosts). */
@@ -130,8 +134,8 @@ private:
     void record (HostEvent::Kind kind, int index, float v)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (host.getParameters()[index]);
-        events.push_back ({ kind, p != nullptr ? p->getParameterID() : juce::String(), v,
-                            juce::Time::getMillisecondCounter() });
+        events.push_back ({kind, p != nullptr ? p->getParameterID() : juce::String(), v,
+                           juce::Time::getMillisecondCounter()});
 
         if (onEvent != nullptr)
             onEvent (events.back());
@@ -141,7 +145,7 @@ private:
 };
 
 //==============================================================================
-#if ! JUCE_MODAL_LOOPS_PERMITTED
+#if !JUCE_MODAL_LOOPS_PERMITTED
 } // namespace tarn::test
 
 namespace juce
@@ -158,15 +162,15 @@ namespace tarn::test
 /** Runs the JUCE message loop (timers, posted messages) for about ms milliseconds. */
 inline void runLoopFor (int ms)
 {
-   #if JUCE_MODAL_LOOPS_PERMITTED
+#if JUCE_MODAL_LOOPS_PERMITTED
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-   #else
+#else
     const auto end = juce::Time::currentTimeMillis() + ms;
 
     while (juce::Time::currentTimeMillis() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
-   #endif
+#endif
 }
 
 /** Runs the message loop until the predicate holds or the time is up; true when it held. */
@@ -174,7 +178,7 @@ inline bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! done())
+    while (!done())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
@@ -190,27 +194,30 @@ inline bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
 class MouseHand
 {
 public:
-    explicit MouseHand (juce::Component& c) : component (c) {}
+    explicit MouseHand (juce::Component& c)
+        : component (c)
+    {
+    }
 
     juce::MouseEvent event (juce::Point<float> pos, juce::ModifierKeys mods, int clicks = 1,
                             bool dragged = false)
     {
         const auto now = nextTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(),
-                 pos,
-                 mods,
-                 juce::MouseInputSource::defaultPressure,
-                 juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation,
-                 juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY,
-                 &component,
-                 &component,
-                 now,
-                 downPos,
-                 now,
-                 clicks,
-                 dragged };
+        return {juce::Desktop::getInstance().getMainMouseSource(),
+                pos,
+                mods,
+                juce::MouseInputSource::defaultPressure,
+                juce::MouseInputSource::defaultOrientation,
+                juce::MouseInputSource::defaultRotation,
+                juce::MouseInputSource::defaultTiltX,
+                juce::MouseInputSource::defaultTiltY,
+                &component,
+                &component,
+                now,
+                downPos,
+                now,
+                clicks,
+                dragged};
     }
 
     juce::MouseEvent press (juce::Point<float> pos, juce::ModifierKeys keys = {}, int clicks = 1)
@@ -236,13 +243,14 @@ public:
     }
 
     /** A wheel event with its own event time (hosts sometimes deliver one twice). */
-    juce::MouseEvent wheelEvent (juce::ModifierKeys keys = {}) { return event ({ 5.0f, 5.0f }, keys); }
+    juce::MouseEvent wheelEvent (juce::ModifierKeys keys = {}) { return event ({5.0f, 5.0f}, keys); }
 
 private:
     juce::Time nextTime()
     {
         // Every event gets a distinct, rising time, as real events do.
-        time = juce::Time (juce::jmax (time.toMilliseconds() + 1, juce::Time::getCurrentTime().toMilliseconds()));
+        time = juce::Time (
+            juce::jmax (time.toMilliseconds() + 1, juce::Time::getCurrentTime().toMilliseconds()));
         return time;
     }
 
@@ -254,7 +262,7 @@ private:
 /** One notch of a mouse wheel, up (+) or down (-). */
 inline juce::MouseWheelDetails wheelNotch (float deltaY)
 {
-    juce::MouseWheelDetails w {};
+    juce::MouseWheelDetails w{};
     w.deltaX = 0.0f;
     w.deltaY = deltaY;
     w.isReversed = false;

@@ -42,13 +42,13 @@ TEST_P (KnobText, ShowsTheValueWithItsUnitAndNeverMinusZero)
     EXPECT_EQ (tarn::widgets::formatKnobValue (GetParam().value, GetParam().unit), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, KnobText,
-                          ::testing::Values (TextCase { -3.5f, "dB", "-3.50 dB" }, TextCase { 0.0f, "dB", "0.00 dB" },
-                                             TextCase { -0.003f, "dB", "0.00 dB" },
-                                             TextCase { -0.0049f, "dB", "0.00 dB" },
-                                             TextCase { -12.0f, "dB", "-12.00 dB" },
-                                             TextCase { 1.55f, "dB", "1.55 dB" }, TextCase { 25.0f, "%", "25.0 %" },
-                                             TextCase { 200.0f, "%", "200.0 %" }, TextCase { 0.001f, "%", "0.0 %" }));
+INSTANTIATE_TEST_SUITE_P (
+    Cases, KnobText,
+    ::testing::Values (TextCase{-3.5f, "dB", "-3.50 dB"}, TextCase{0.0f, "dB", "0.00 dB"},
+                       TextCase{-0.003f, "dB", "0.00 dB"}, TextCase{-0.0049f, "dB", "0.00 dB"},
+                       TextCase{-12.0f, "dB", "-12.00 dB"}, TextCase{1.55f, "dB", "1.55 dB"},
+                       TextCase{25.0f, "%", "25.0 %"}, TextCase{200.0f, "%", "200.0 %"},
+                       TextCase{0.001f, "%", "0.0 %"}));
 
 TEST (KnobText, UnitFollowsTheRangeAndTheParserTakesItOrNot)
 {
@@ -100,16 +100,46 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, KnobLayout,
     ::testing::Values (
         // MIX: the box beside the slider, vertically centred, no caption.
-        LayoutCase { "mixBeside", tarn::id::mix, true, { 0, 0, 200, 61 }, 1.0f, {}, { 0, 0, 128, 61 }, { 128, 18, 72, 24 } },
-        LayoutCase { "besideNarrow", tarn::id::mix, true, { 0, 0, 60, 40 }, 1.0f, {}, { 0, 0, 0, 40 }, { -6, 8, 72, 24 } },
+        LayoutCase{
+            "mixBeside", tarn::id::mix, true, {0, 0, 200, 61}, 1.0f, {}, {0, 0, 128, 61}, {128, 18, 72, 24}},
+        LayoutCase{
+            "besideNarrow", tarn::id::mix, true, {0, 0, 60, 40}, 1.0f, {}, {0, 0, 0, 40}, {-6, 8, 72, 24}},
         // Normal layout at scale 1 (140 px or less).
-        LayoutCase { "toneSmall", tarn::id::tone, false, { 0, 0, 120, 120 }, 1.0f, { 0, 0, 120, 15 }, { 0, 15, 120, 83 }, { 10, 98, 100, 22 } },
+        LayoutCase{"toneSmall",
+                   tarn::id::tone,
+                   false,
+                   {0, 0, 120, 120},
+                   1.0f,
+                   {0, 0, 120, 15},
+                   {0, 15, 120, 83},
+                   {10, 98, 100, 22}},
         // 168 px: scale 1.2, caption 18, box 26 high and 120 wide.
-        LayoutCase { "tone168", tarn::id::tone, false, { 0, 0, 140, 168 }, 1.2f, { 0, 0, 140, 18 }, { 0, 18, 140, 124 }, { 10, 142, 120, 26 } },
+        LayoutCase{"tone168",
+                   tarn::id::tone,
+                   false,
+                   {0, 0, 140, 168},
+                   1.2f,
+                   {0, 0, 140, 18},
+                   {0, 18, 140, 124},
+                   {10, 142, 120, 26}},
         // Taller than 210 px stays at 1.5: 15 x 1.5 = 22.5 rounds to 22 (halves to even).
-        LayoutCase { "tall", tarn::id::tone, false, { 0, 0, 200, 300 }, 1.5f, { 0, 0, 200, 22 }, { 0, 22, 200, 245 }, { 25, 267, 150, 33 } },
+        LayoutCase{"tall",
+                   tarn::id::tone,
+                   false,
+                   {0, 0, 200, 300},
+                   1.5f,
+                   {0, 0, 200, 22},
+                   {0, 22, 200, 245},
+                   {25, 267, 150, 33}},
         // Too short for everything: the strip shrinks and the box is centred on it.
-        LayoutCase { "squashed", tarn::id::tone, false, { 0, 0, 80, 30 }, 1.0f, { 0, 0, 80, 15 }, { 0, 15, 80, 0 }, { 0, 12, 80, 22 } }),
+        LayoutCase{"squashed",
+                   tarn::id::tone,
+                   false,
+                   {0, 0, 80, 30},
+                   1.0f,
+                   {0, 0, 80, 15},
+                   {0, 15, 80, 0},
+                   {0, 12, 80, 22}}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -119,8 +149,8 @@ class ExactKnobTest : public ::testing::Test
 protected:
     ExactKnobTest()
     {
-        knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0, tarn::widgets::decibelFeel (0.0),
-                                            false);
+        knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0,
+                                            tarn::widgets::decibelFeel (0.0), false);
         knob->setBounds (0, 0, 120, 160);
         knob->setVisible (true);
         sliderHand = std::make_unique<MouseHand> (knob->getSlider());
@@ -134,12 +164,12 @@ protected:
 
     void pressAndDrag (float dy)
     {
-        slider().mouseDown (sliderHand->press ({ 60, 60 }));
+        slider().mouseDown (sliderHand->press ({60, 60}));
         for (int i = 1; i <= 4; ++i)
-            slider().mouseDrag (sliderHand->drag ({ 60, 60 - dy * (float) i / 4.0f }));
+            slider().mouseDrag (sliderHand->drag ({60, 60 - dy * (float) i / 4.0f}));
     }
 
-    void release() { slider().mouseUp (sliderHand->release ({ 60, 40 })); }
+    void release() { slider().mouseUp (sliderHand->release ({60, 40})); }
 
     void typeInBox (const juce::String& text)
     {
@@ -149,7 +179,7 @@ protected:
     }
 
     ParameterHost host;
-    HostRecorder recorder { host };
+    HostRecorder recorder{host};
     std::unique_ptr<ExactKnob> knob;
     std::unique_ptr<MouseHand> sliderHand, boxHand;
     int localGestures = 0;
@@ -188,7 +218,7 @@ TEST_F (ExactKnobTest, DraggingWhileTheEditorIsOpenClosesItWithoutApplyingTheTex
     typeInBox ("7");
     ASSERT_TRUE (box().isEditing());
 
-    slider().mouseDown (sliderHand->press ({ 60, 60 }));
+    slider().mouseDown (sliderHand->press ({60, 60}));
     EXPECT_FALSE (box().isEditing());
     EXPECT_FALSE (box().getEditor().isVisible());
     release();
@@ -228,7 +258,7 @@ TEST_F (ExactKnobTest, TouchingTheBoxEndsTheSlidersWheelGestureAndItsDrag)
     // A drag is finished when the user starts typing.
     pressAndDrag (20.0f);
     EXPECT_TRUE (slider().isDragging());
-    box().mouseDown (boxHand->press ({ 50, 11 }));
+    box().mouseDown (boxHand->press ({50, 11}));
     EXPECT_FALSE (slider().isDragging());
     EXPECT_TRUE (box().isEditing());
     EXPECT_EQ (recorder.count (Kind::begin), recorder.count (Kind::end));
@@ -274,13 +304,15 @@ TEST_F (ExactKnobTest, DestroyingTheKnobEndsEveryGestureItHolds)
     EXPECT_EQ (recorder.count (Kind::begin), 1);
     EXPECT_EQ (recorder.kinds().back(), 'E');
 
-    knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0, tarn::widgets::decibelFeel (0.0), false);
+    knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0,
+                                        tarn::widgets::decibelFeel (0.0), false);
     knob->getSlider().keyPressed (key (juce::KeyPress::downKey));
     knob.reset();
     EXPECT_EQ (recorder.count (Kind::begin), 2);
     EXPECT_EQ (recorder.kinds().back(), 'E');
 
-    knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0, tarn::widgets::decibelFeel (0.0), false);
+    knob = std::make_unique<ExactKnob> (host.state, tarn::id::trim, "OUTPUT", 0.0,
+                                        tarn::widgets::decibelFeel (0.0), false);
     knob->getValueEntry().keyPressed (key (juce::KeyPress::downKey));
     knob.reset();
     EXPECT_EQ (recorder.count (Kind::begin), 3);
@@ -325,11 +357,11 @@ TEST_F (ExactKnobTest, DoubleClickResetsWithGesturesThatPairUp)
     host.setRealValue (tarn::id::trim, 6.0f);
     recorder.clear();
 
-    slider().mouseDown (sliderHand->press ({ 60, 60 }));
-    slider().mouseUp (sliderHand->release ({ 60, 60 }));
-    slider().mouseDown (sliderHand->press ({ 60, 60 }, {}, 2));
-    slider().mouseDoubleClick (sliderHand->press ({ 60, 60 }, {}, 2));
-    slider().mouseUp (sliderHand->release ({ 60, 60 }));
+    slider().mouseDown (sliderHand->press ({60, 60}));
+    slider().mouseUp (sliderHand->release ({60, 60}));
+    slider().mouseDown (sliderHand->press ({60, 60}, {}, 2));
+    slider().mouseDoubleClick (sliderHand->press ({60, 60}, {}, 2));
+    slider().mouseUp (sliderHand->release ({60, 60}));
 
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BEBEBVE"); // press, press, then the reset: never two open at once
@@ -339,25 +371,25 @@ TEST_F (ExactKnobTest, TheResetClickWorksOnBothParts)
 {
     host.setRealValue (tarn::id::trim, 6.0f);
     recorder.clear();
-    slider().mouseDown (sliderHand->press ({ 60, 60 }, command));
-    slider().mouseDrag (sliderHand->drag ({ 60, 20 }, command));
+    slider().mouseDown (sliderHand->press ({60, 60}, command));
+    slider().mouseDrag (sliderHand->drag ({60, 20}, command));
     release();
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
 
     host.setRealValue (tarn::id::trim, -6.0f);
     recorder.clear();
-    box().mouseDown (boxHand->press ({ 50, 11 }, command));
+    box().mouseDown (boxHand->press ({50, 11}, command));
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
 }
 
 TEST_F (ExactKnobTest, APopupClickDoesNothing)
 {
-    slider().mouseDown (sliderHand->rightPress ({ 60, 60 }));
-    slider().mouseDrag (sliderHand->drag ({ 60, 20 }));
+    slider().mouseDown (sliderHand->rightPress ({60, 60}));
+    slider().mouseDrag (sliderHand->drag ({60, 20}));
     release();
-    box().mouseDown (boxHand->rightPress ({ 50, 11 }));
+    box().mouseDown (boxHand->rightPress ({50, 11}));
 
     EXPECT_TRUE (recorder.events.empty());
     EXPECT_FALSE (box().isEditing());
@@ -373,7 +405,7 @@ TEST_F (ExactKnobTest, AVetoLeavesTheBoxUntouchedAndConsumesTheSlidersKeys)
     allowed = false;
     localGestures = 0;
 
-    slider().mouseDown (sliderHand->press ({ 60, 60 }));
+    slider().mouseDown (sliderHand->press ({60, 60}));
     slider().mouseWheelMove (sliderHand->wheelEvent(), wheelNotch (0.1f));
     EXPECT_TRUE (slider().keyPressed (key (juce::KeyPress::upKey)));
     EXPECT_FALSE (slider().keyPressed (key ('s'))); // not the knob's key: left to the window's shortcuts
@@ -399,7 +431,7 @@ TEST_F (ExactKnobTest, ADisabledKnobIgnoresPressesStepsAndKeys)
     release();
     slider().mouseWheelMove (sliderHand->wheelEvent(), wheelNotch (0.1f));
     EXPECT_FALSE (slider().keyPressed (key (juce::KeyPress::upKey)));
-    box().mouseDown (boxHand->press ({ 50, 11 }));
+    box().mouseDown (boxHand->press ({50, 11}));
     box().mouseWheelMove (boxHand->wheelEvent(), wheelNotch (0.1f));
     EXPECT_FALSE (box().keyPressed (key (juce::KeyPress::upKey)));
 

@@ -54,9 +54,9 @@ protected:
 
     void pressDragRelease (float dx, juce::ModifierKeys keys = {})
     {
-        slider->mouseDown (hand->press ({ 50, 50 }, keys));
-        slider->mouseDrag (hand->drag ({ 50 + dx, 50 }, keys));
-        slider->mouseUp (hand->release ({ 50 + dx, 50 }, keys));
+        slider->mouseDown (hand->press ({50, 50}, keys));
+        slider->mouseDrag (hand->drag ({50 + dx, 50}, keys));
+        slider->mouseUp (hand->release ({50 + dx, 50}, keys));
     }
 
     void wheel (float delta, juce::ModifierKeys keys = {})
@@ -65,7 +65,7 @@ protected:
     }
 
     ParameterHost host;
-    HostRecorder recorder { host };
+    HostRecorder recorder{host};
     const char* parameterID = nullptr;
     std::unique_ptr<FeelSlider> slider;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
@@ -78,22 +78,22 @@ TEST_F (FeelSliderTest, CoarseDragsSnapToDetentsAndFineDragsPassThem)
     host.setRealValue (tarn::id::trim, 0.3f);
 
     // A press at 0.3 dB already reads 0 dB: it lies inside the 0.35 dB centre zone.
-    slider->mouseDown (hand->press ({ 50, 50 }));
+    slider->mouseDown (hand->press ({50, 50}));
     EXPECT_NEAR (value(), 0.0f, kValueTolerance);
-    slider->mouseDrag (hand->drag ({ 50, 50 }));
+    slider->mouseDrag (hand->drag ({50, 50}));
     EXPECT_NEAR (value(), 0.0f, kValueTolerance);
 
     // One pixel is 0.096 dB: 0.396 dB has left the centre zone and no whole dB is near.
-    slider->mouseDrag (hand->drag ({ 51, 50 }));
+    slider->mouseDrag (hand->drag ({51, 50}));
     EXPECT_NEAR (value(), 0.4f, kValueTolerance);
-    slider->mouseUp (hand->release ({ 51, 50 }));
+    slider->mouseUp (hand->release ({51, 50}));
 
     // The same start with the fine modifier keeps 0.3 dB: fine drags pass through detents.
     host.setRealValue (tarn::id::trim, 0.3f);
-    slider->mouseDown (hand->press ({ 50, 50 }, shift));
+    slider->mouseDown (hand->press ({50, 50}, shift));
     EXPECT_TRUE (slider->isFineDragActive());
     EXPECT_NEAR (value(), 0.3f, kValueTolerance);
-    slider->mouseUp (hand->release ({ 50, 50 }, shift));
+    slider->mouseUp (hand->release ({50, 50}, shift));
     EXPECT_FALSE (slider->isFineDragActive());
 }
 
@@ -103,12 +103,12 @@ TEST_F (FeelSliderTest, FineDragsMoveTenTimesSlowerAndSwitchSeamlessly)
     host.setRealValue (tarn::id::trim, -6.0f);
     recorder.clear();
 
-    slider->mouseDown (hand->press ({ 50, 50 }));
-    slider->mouseDrag (hand->drag ({ 70, 50 }, shift)); // 20 px fine = 2 px: -6 + 0.192 = -5.808
+    slider->mouseDown (hand->press ({50, 50}));
+    slider->mouseDrag (hand->drag ({70, 50}, shift)); // 20 px fine = 2 px: -6 + 0.192 = -5.808
     EXPECT_NEAR (value(), -5.8f, kValueTolerance);
-    slider->mouseDrag (hand->drag ({ 75, 50 })); // 5 px coarse more: -5.808 + 0.48 = -5.328
+    slider->mouseDrag (hand->drag ({75, 50})); // 5 px coarse more: -5.808 + 0.48 = -5.328
     EXPECT_NEAR (value(), -5.3f, kValueTolerance);
-    slider->mouseUp (hand->release ({ 75, 50 }));
+    slider->mouseUp (hand->release ({75, 50}));
 
     EXPECT_EQ (recorder.kinds().front(), 'B');
     EXPECT_EQ (recorder.kinds().back(), 'E');
@@ -152,13 +152,15 @@ TEST_P (FeelSliderReset, OnlyTheExactResetModifierOrOptionResets)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, FeelSliderReset,
-    ::testing::Values (ResetCase { "command", juce::ModifierKeys::commandModifier, true },
-                       ResetCase { "option", juce::ModifierKeys::altModifier, true },
-                       ResetCase { "commandShift", juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, false },
-                       ResetCase { "plain", 0, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, FeelSliderReset,
+                          ::testing::Values (ResetCase{"command", juce::ModifierKeys::commandModifier, true},
+                                             ResetCase{"option", juce::ModifierKeys::altModifier, true},
+                                             ResetCase{"commandShift",
+                                                       juce::ModifierKeys::commandModifier |
+                                                           juce::ModifierKeys::shiftModifier,
+                                                       false},
+                                             ResetCase{"plain", 0, false}),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (FeelSliderTest, DraggingOnAfterAResetClickChangesNothing)
 {
@@ -167,9 +169,9 @@ TEST_F (FeelSliderTest, DraggingOnAfterAResetClickChangesNothing)
     pressDragRelease (10.0f); // leaves the base slider's drag state behind
     recorder.clear();
 
-    slider->mouseDown (hand->press ({ 50, 50 }, command));
-    slider->mouseDrag (hand->drag ({ 80, 50 }, command));
-    slider->mouseUp (hand->release ({ 80, 50 }, command));
+    slider->mouseDown (hand->press ({50, 50}, command));
+    slider->mouseDrag (hand->drag ({80, 50}, command));
+    slider->mouseUp (hand->release ({80, 50}, command));
 
     EXPECT_NEAR (value(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
@@ -237,10 +239,10 @@ TEST_F (FeelSliderTest, APressDuringAWheelGestureEndsItBeforeTheDragBegins)
 
     wheel (0.1f);
     wheel (0.1f);
-    slider->mouseDown (hand->press ({ 50, 50 }));
+    slider->mouseDown (hand->press ({50, 50}));
     EXPECT_FALSE (slider->isHoldingStepGesture());
-    slider->mouseDrag (hand->drag ({ 60, 50 }));
-    slider->mouseUp (hand->release ({ 60, 50 }));
+    slider->mouseDrag (hand->drag ({60, 50}));
+    slider->mouseUp (hand->release ({60, 50}));
 
     EXPECT_EQ (recorder.kinds(), "BVVEBVE");
     runLoopFor (600);
@@ -277,7 +279,7 @@ TEST_F (FeelSliderTest, TheSameWheelEventDeliveredTwiceCountsOnce)
 TEST_F (FeelSliderTest, AWheelWhileAButtonIsDownDoesNothing)
 {
     bind (tarn::id::trim, tarn::widgets::decibelFeel (0.0));
-    slider->mouseWheelMove (hand->drag ({ 5, 5 }), wheelNotch (0.1f));
+    slider->mouseWheelMove (hand->drag ({5, 5}), wheelNotch (0.1f));
     EXPECT_TRUE (recorder.events.empty());
 }
 
@@ -326,8 +328,8 @@ TEST_F (FeelSliderTest, APopupClickEndsTheHeldGestureAndEditsNothing)
     bind (tarn::id::trim, tarn::widgets::decibelFeel (0.0));
     wheel (0.1f);
     const auto before = value();
-    slider->mouseDown (hand->rightPress ({ 50, 50 }));
-    slider->mouseUp (hand->release ({ 50, 50 }));
+    slider->mouseDown (hand->rightPress ({50, 50}));
+    slider->mouseUp (hand->release ({50, 50}));
 
     EXPECT_EQ (recorder.kinds().substr (0, 3), "BVE");
     EXPECT_EQ (recorder.count (Kind::begin), recorder.count (Kind::end));

@@ -29,7 +29,7 @@ protected:
     float trim() { return host.realValue (tarn::id::trim); }
 
     ParameterHost host;
-    HostRecorder recorder { host };
+    HostRecorder recorder{host};
     std::unique_ptr<GestureCoalescer> coalescer = std::make_unique<GestureCoalescer>();
     const loomkit::ui::FeelSpec dB = tarn::widgets::decibelFeel (0.0);
 };
@@ -149,11 +149,12 @@ TEST_F (GestureCoalescerTest, DeletingTheCoalescerInsideTheBeginStillEndsTheGest
 TEST_F (GestureCoalescerTest, ABeforeGestureHookThatEndsGesturesCancelsTheStep)
 {
     int hookCalls = 0;
-    coalescer->setOnBeforeGesture ([&]
-                                   {
-                                       ++hookCalls;
-                                       coalescer->endNow();
-                                   });
+    coalescer->setOnBeforeGesture (
+        [&]
+        {
+            ++hookCalls;
+            coalescer->endNow();
+        });
 
     coalescer->stepBy (1, dB, false);
     EXPECT_EQ (hookCalls, 1);

@@ -46,15 +46,15 @@ TEST_P (ModifierChoice, ResetNeedsExactlyTheResetModifierAndFineNeedsTheFineOne)
 INSTANTIATE_TEST_SUITE_P (
     Cases, ModifierChoice,
     ::testing::Values (
-        ClickCase { "elsewherePlain", false, 0, false, false },
-        ClickCase { "elsewhereCommand", false, Flags::commandModifier, true, false },
-        ClickCase { "elsewhereShift", false, Flags::shiftModifier, false, true },
-        ClickCase { "elsewhereCommandShift", false, Flags::commandModifier | Flags::shiftModifier, false, true },
-        ClickCase { "elsewhereOption", false, Flags::altModifier, false, false },
-        ClickCase { "proToolsOption", true, Flags::altModifier, true, false },
-        ClickCase { "proToolsCommand", true, Flags::commandModifier, false, true },
-        ClickCase { "proToolsCommandShift", true, Flags::commandModifier | Flags::shiftModifier, false, true },
-        ClickCase { "proToolsShift", true, Flags::shiftModifier, false, false }),
+        ClickCase{"elsewherePlain", false, 0, false, false},
+        ClickCase{"elsewhereCommand", false, Flags::commandModifier, true, false},
+        ClickCase{"elsewhereShift", false, Flags::shiftModifier, false, true},
+        ClickCase{"elsewhereCommandShift", false, Flags::commandModifier | Flags::shiftModifier, false, true},
+        ClickCase{"elsewhereOption", false, Flags::altModifier, false, false},
+        ClickCase{"proToolsOption", true, Flags::altModifier, true, false},
+        ClickCase{"proToolsCommand", true, Flags::commandModifier, false, true},
+        ClickCase{"proToolsCommandShift", true, Flags::commandModifier | Flags::shiftModifier, false, true},
+        ClickCase{"proToolsShift", true, Flags::shiftModifier, false, false}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (HostModifiers, ThisProcessIsNotProTools)
@@ -68,11 +68,11 @@ TEST (HostModifiers, OnlyTheContextMenuClickIsAPopupClick)
 {
     EXPECT_TRUE (isPopupClick (keys (Flags::rightButtonModifier)));
     EXPECT_FALSE (isPopupClick (keys (Flags::leftButtonModifier)));
-   #if JUCE_MAC
+#if JUCE_MAC
     EXPECT_TRUE (isPopupClick (keys (Flags::leftButtonModifier | Flags::ctrlModifier)));
-   #else
+#else
     // Control is the Command key here: Control-click is the reset click, not a menu.
     EXPECT_FALSE (isPopupClick (keys (Flags::leftButtonModifier | Flags::ctrlModifier)));
-   #endif
+#endif
 }
 } // namespace

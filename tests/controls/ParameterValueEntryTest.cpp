@@ -65,14 +65,14 @@ protected:
     }
 
     ParameterHost host;
-    HostRecorder recorder { host };
+    HostRecorder recorder{host};
     std::unique_ptr<ParameterValueEntry> box;
     std::unique_ptr<MouseHand> hand;
 };
 
 TEST_F (ValueEntryTest, ATypedValueIsSnappedToTheIntervalAndSentAsOneGesture)
 {
-    box->mouseDown (hand->press ({ 50, 11 }));
+    box->mouseDown (hand->press ({50, 11}));
     ASSERT_TRUE (box->isEditing());
     EXPECT_TRUE (box->getEditor().isVisible());
     EXPECT_EQ (box->getEditor().getText(), "0.00 dB");
@@ -111,9 +111,9 @@ TEST_P (AcceptedText, SetsTheValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, AcceptedText,
-                          ::testing::Values (AcceptedCase { "  6db  ", 6.0f }, AcceptedCase { "6 dB", 6.0f },
-                                             AcceptedCase { "1e1", 10.0f }, AcceptedCase { "-12", -12.0f },
-                                             AcceptedCase { "12 DB", 12.0f }, AcceptedCase { "+0.06", 0.1f }));
+                          ::testing::Values (AcceptedCase{"  6db  ", 6.0f}, AcceptedCase{"6 dB", 6.0f},
+                                             AcceptedCase{"1e1", 10.0f}, AcceptedCase{"-12", -12.0f},
+                                             AcceptedCase{"12 DB", 12.0f}, AcceptedCase{"+0.06", 0.1f}));
 
 class RefusedText : public ValueEntryTest, public ::testing::WithParamInterface<const char*>
 {
@@ -145,7 +145,8 @@ TEST_P (RefusedText, KeepsTheEditorOpenWithTheMessageAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, RefusedText,
-                          ::testing::Values ("13 dB", "-12.01", "six", "6 d", "inf", "nan", "1e39", "1e400", ""));
+                          ::testing::Values ("13 dB", "-12.01", "six", "6 d", "inf", "nan", "1e39", "1e400",
+                                             ""));
 
 TEST_F (ValueEntryTest, EditingTheRefusedTextClearsTheError)
 {
@@ -197,7 +198,7 @@ TEST_F (ValueEntryTest, TheResetClickReturnsToTheDefaultInOneGesture)
     host.setRealValue (tarn::id::trim, 7.0f);
     recorder.clear();
 
-    box->mouseDown (hand->press ({ 50, 11 }, command));
+    box->mouseDown (hand->press ({50, 11}, command));
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
     EXPECT_FALSE (box->isEditing());
@@ -205,13 +206,13 @@ TEST_F (ValueEntryTest, TheResetClickReturnsToTheDefaultInOneGesture)
     // Command-Shift is not the reset modifier: the click opens the editor instead.
     host.setRealValue (tarn::id::trim, 7.0f);
     recorder.clear();
-    box->mouseDown (hand->press ({ 50, 11 }, command.withFlags (juce::ModifierKeys::shiftModifier)));
+    box->mouseDown (hand->press ({50, 11}, command.withFlags (juce::ModifierKeys::shiftModifier)));
     EXPECT_TRUE (box->isEditing());
     EXPECT_TRUE (recorder.events.empty());
 
     // A reset click while editing closes the editor without applying its text.
     type ("9");
-    box->mouseDown (hand->press ({ 50, 11 }, command));
+    box->mouseDown (hand->press ({50, 11}, command));
     EXPECT_FALSE (box->isEditing());
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
@@ -225,7 +226,7 @@ TEST_F (ValueEntryTest, TenQuickWheelStepsAreOneGestureAndLeavingTheBoxEndsIt)
     EXPECT_NEAR (trim(), -5.0f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVVVVVVVVVV");
 
-    box->mouseExit (hand->event ({ 120, 11 }, {}));
+    box->mouseExit (hand->event ({120, 11}, {}));
     EXPECT_EQ (recorder.kinds(), "BVVVVVVVVVVE");
     runLoopFor (600);
     EXPECT_EQ (recorder.count (Kind::end), 1);
@@ -242,7 +243,7 @@ TEST_F (ValueEntryTest, ArrowKeysStepInOneGestureThatEndsAfterTheHold)
 
         lastStepStart = juce::Time::getMillisecondCounter();
         EXPECT_TRUE (box->keyPressed (key (i < 4 ? juce::KeyPress::rightKey : juce::KeyPress::downKey,
-                                            i == 4 ? shift : juce::ModifierKeys())));
+                                           i == 4 ? shift : juce::ModifierKeys())));
     }
 
     EXPECT_NEAR (trim(), 1.9f, kValueTolerance); // four coarse steps up, one fine step down
@@ -283,8 +284,8 @@ TEST_F (ValueEntryTest, ADisabledBoxIgnoresClicksWheelAndKeysAndClosesWhatWasOpe
     EXPECT_EQ (recorder.kinds(), "BVE");
 
     recorder.clear();
-    box->mouseDown (hand->press ({ 50, 11 }));
-    box->mouseDown (hand->press ({ 50, 11 }, command));
+    box->mouseDown (hand->press ({50, 11}));
+    box->mouseDown (hand->press ({50, 11}, command));
     box->mouseWheelMove (hand->wheelEvent(), wheelNotch (0.1f));
     EXPECT_FALSE (box->keyPressed (key (juce::KeyPress::upKey)));
     EXPECT_FALSE (box->keyPressed (key (juce::KeyPress::returnKey)));
@@ -298,8 +299,8 @@ TEST_F (ValueEntryTest, ARefusingOwnerBlocksEveryEdit)
     bool allowed = false;
     box->canEdit = [&] { return allowed; };
 
-    box->mouseDown (hand->press ({ 50, 11 }));
-    box->mouseDown (hand->press ({ 50, 11 }, command));
+    box->mouseDown (hand->press ({50, 11}));
+    box->mouseDown (hand->press ({50, 11}, command));
     box->mouseWheelMove (hand->wheelEvent(), wheelNotch (0.1f));
     EXPECT_TRUE (box->keyPressed (key (juce::KeyPress::upKey))); // consumed without effect
     EXPECT_FALSE (box->isEditing());
@@ -389,13 +390,13 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, ValueEntryLayout,
     ::testing::Values (
         // Insets round(5 s) and round(3 s); a label strip of round(15 s); an error mark of round(16 s).
-        LayoutCase { "plain", 1.0f, false, false, { 0, 0, 100, 22 }, { 5, 3, 90, 16 } },
-        LayoutCase { "plainWithError", 1.0f, false, true, { 0, 0, 100, 22 }, { 5, 3, 74, 16 } },
-        LayoutCase { "labelled", 1.0f, true, false, { 0, 0, 120, 40 }, { 5, 18, 110, 19 } },
-        LayoutCase { "labelledWithErrorKeepsWidth", 1.0f, true, true, { 0, 0, 120, 40 }, { 5, 18, 110, 19 } },
+        LayoutCase{"plain", 1.0f, false, false, {0, 0, 100, 22}, {5, 3, 90, 16}},
+        LayoutCase{"plainWithError", 1.0f, false, true, {0, 0, 100, 22}, {5, 3, 74, 16}},
+        LayoutCase{"labelled", 1.0f, true, false, {0, 0, 120, 40}, {5, 18, 110, 19}},
+        LayoutCase{"labelledWithErrorKeepsWidth", 1.0f, true, true, {0, 0, 120, 40}, {5, 18, 110, 19}},
         // 1.5 x 5 = 7.5 rounds to 8, 1.5 x 3 = 4.5 rounds to 4 (halves to even), 1.5 x 16 = 24.
-        LayoutCase { "scaled", 1.5f, false, true, { 0, 0, 150, 33 }, { 8, 4, 110, 25 } },
-        LayoutCase { "tooSmall", 2.0f, true, false, { 0, 0, 12, 20 }, { 10, 14, 0, 0 } }),
+        LayoutCase{"scaled", 1.5f, false, true, {0, 0, 150, 33}, {8, 4, 110, 25}},
+        LayoutCase{"tooSmall", 2.0f, true, false, {0, 0, 12, 20}, {10, 14, 0, 0}}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -407,8 +408,9 @@ int pixelsNear (const juce::Image& image, juce::Colour colour)
         for (int x = 0; x < image.getWidth(); ++x)
         {
             const auto p = image.getPixelAt (x, y);
-            n += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                         + std::abs (p.getBlue() - colour.getBlue()) < 24
+            n += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
+                             std::abs (p.getBlue() - colour.getBlue()) <
+                         24
                      ? 1
                      : 0;
         }

@@ -40,22 +40,21 @@ TEST_P (ParseNumber, ReadsExactlyWhatIsTyped)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, ParseNumber,
-    ::testing::Values (ParseCase { "3 dB", "dB", 3.0f }, ParseCase { "3dB", "dB", 3.0f },
-                       ParseCase { "3 DB", "dB", 3.0f }, ParseCase { "3", "dB", 3.0f },
-                       ParseCase { "  6db  ", "dB", 6.0f }, ParseCase { "-3.456", "", -3.456f },
-                       ParseCase { "+2.5", "", 2.5f }, ParseCase { "1e1", "", 10.0f },
-                       ParseCase { "50%", "%", 50.0f }, ParseCase { "50 %", "%", 50.0f },
-                       ParseCase { ".5", "", 0.5f },
+    ::testing::Values (ParseCase{"3 dB", "dB", 3.0f}, ParseCase{"3dB", "dB", 3.0f},
+                       ParseCase{"3 DB", "dB", 3.0f}, ParseCase{"3", "dB", 3.0f},
+                       ParseCase{"  6db  ", "dB", 6.0f}, ParseCase{"-3.456", "", -3.456f},
+                       ParseCase{"+2.5", "", 2.5f}, ParseCase{"1e1", "", 10.0f}, ParseCase{"50%", "%", 50.0f},
+                       ParseCase{"50 %", "%", 50.0f}, ParseCase{".5", "", 0.5f},
                        // Refused: no number, trailing rubbish, the wrong unit, a comma.
-                       ParseCase { "", "", std::nullopt }, ParseCase { "   ", "dB", std::nullopt },
-                       ParseCase { "dB", "dB", std::nullopt }, ParseCase { "6 d", "dB", std::nullopt },
-                       ParseCase { "six", "", std::nullopt }, ParseCase { "3 %", "dB", std::nullopt },
-                       ParseCase { "3,5", "", std::nullopt }, ParseCase { "1 2", "", std::nullopt },
+                       ParseCase{"", "", std::nullopt}, ParseCase{"   ", "dB", std::nullopt},
+                       ParseCase{"dB", "dB", std::nullopt}, ParseCase{"6 d", "dB", std::nullopt},
+                       ParseCase{"six", "", std::nullopt}, ParseCase{"3 %", "dB", std::nullopt},
+                       ParseCase{"3,5", "", std::nullopt}, ParseCase{"1 2", "", std::nullopt},
                        // Refused: not finite, overflowing, or beyond a float.
-                       ParseCase { "inf", "", std::nullopt }, ParseCase { "-infinity", "", std::nullopt },
-                       ParseCase { "nan", "", std::nullopt }, ParseCase { "1e400", "", std::nullopt },
-                       ParseCase { "3.5e38", "", std::nullopt },
-                       ParseCase { "3.4028234663852886e38", "", 3.4028234663852886e38f }));
+                       ParseCase{"inf", "", std::nullopt}, ParseCase{"-infinity", "", std::nullopt},
+                       ParseCase{"nan", "", std::nullopt}, ParseCase{"1e400", "", std::nullopt},
+                       ParseCase{"3.5e38", "", std::nullopt},
+                       ParseCase{"3.4028234663852886e38", "", 3.4028234663852886e38f}));
 
 TEST (ParseNumber, IgnoresTheProcessLocale)
 {
@@ -64,7 +63,7 @@ TEST (ParseNumber, IgnoresTheProcessLocale)
     const char* previous = std::setlocale (LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
 
-    for (auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8" })
+    for (auto* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
         if (std::setlocale (LC_NUMERIC, name) != nullptr)
             break;
 

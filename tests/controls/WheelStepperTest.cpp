@@ -39,9 +39,8 @@ TEST_P (Notches, EveryNotchIsAtLeastOneStepAndFastNotchesCountMore)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, Notches,
-                          ::testing::Values (NotchCase { 0.1f, 1 }, NotchCase { -0.1f, -1 },
-                                             NotchCase { 0.42f, 1 }, NotchCase { 0.9f, 2 },
-                                             NotchCase { -1.5f, -4 }, NotchCase { 0.0f, 0 }));
+                          ::testing::Values (NotchCase{0.1f, 1}, NotchCase{-0.1f, -1}, NotchCase{0.42f, 1},
+                                             NotchCase{0.9f, 2}, NotchCase{-1.5f, -4}, NotchCase{0.0f, 0}));
 
 TEST (WheelStepper, TrackpadGivesOneStepPerAccumulatedSixHundredths)
 {

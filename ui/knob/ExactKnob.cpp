@@ -28,7 +28,8 @@ namespace
     /** The caption's type. */
     constexpr float kMinCaptionFontSize = 9.5f, kCaptionFontPerHeight = 0.65f, kCaptionKerning = 0.08f;
 
-    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& state,
+                                              const juce::String& id)
     {
         auto* parameter = state.getParameter (id);
         jassert (parameter != nullptr); // every knob is bound to an existing parameter
@@ -49,7 +50,8 @@ ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
     feel.defaultValue = defaultValue;
 
     setUpSlider (feel);
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterID, slider);
 
     setUpValueEntry (feel);
     setUpCoupling();
@@ -141,7 +143,7 @@ void ExactKnob::endInteraction()
 
 void ExactKnob::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         endInteraction();
 }
 
@@ -151,7 +153,8 @@ void ExactKnob::paint (juce::Graphics& g)
     if (valueBeside)
         return;
 
-    const auto fontSize = juce::jmax (kMinCaptionFontSize, kCaptionFontPerHeight * (float) captionBounds.getHeight());
+    const auto fontSize =
+        juce::jmax (kMinCaptionFontSize, kCaptionFontPerHeight * (float) captionBounds.getHeight());
     g.setColour (standIn::textDim);
     g.setFont (standIn::brandFont (fontSize, true).withExtraKerningFactor (kCaptionKerning));
     g.drawText (caption, captionBounds, juce::Justification::centred, true);
@@ -161,7 +164,9 @@ void ExactKnob::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    const auto s = valueBeside ? 1.0f : juce::jlimit (kMinLayoutScale, kMaxLayoutScale, (float) h / kScaleReferenceHeight);
+    const auto s = valueBeside
+                       ? 1.0f
+                       : juce::jlimit (kMinLayoutScale, kMaxLayoutScale, (float) h / kScaleReferenceHeight);
 
     valueEntry.setUiScale (juce::jlimit (kMinBoxScale, kMaxBoxScale, s));
 
@@ -177,7 +182,7 @@ void ExactKnob::resized()
         return;
     }
 
-    captionBounds = { 0, 0, w, juce::jmin (h, roundHalfEven (kCaptionHeight * s)) };
+    captionBounds = {0, 0, w, juce::jmin (h, roundHalfEven (kCaptionHeight * s))};
 
     const auto remaining = h - captionBounds.getHeight();
     const auto boxHeight = roundHalfEven (kBoxHeight * s);

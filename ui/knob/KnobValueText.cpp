@@ -9,8 +9,8 @@ namespace tarn::widgets
 
 namespace
 {
-    const juce::String kDecibels { "dB" };
-    const juce::String kPercent { "%" };
+    const juce::String kDecibels{"dB"};
+    const juce::String kPercent{"%"};
 
     /** Below this magnitude a value shows as zero. */
     constexpr float kShownAsZero = 0.005f;

@@ -1,5 +1,6 @@
 #include "ui/knob/PrecisionSlider.h"
 
+#include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/HostModifiers.h"
 
 namespace tarn::widgets
@@ -22,7 +23,7 @@ bool PrecisionSlider::interactionAllowed()
 
 bool PrecisionSlider::prepare()
 {
-    if (! interactionAllowed())
+    if (!interactionAllowed())
         return false;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
@@ -31,7 +32,7 @@ bool PrecisionSlider::prepare()
     {
         auto callback = beforeInteraction;
 
-        if (! callback())
+        if (!callback())
             return false;
     }
 
@@ -46,7 +47,7 @@ void PrecisionSlider::endInteraction()
     juce::Component::SafePointer<PrecisionSlider> safe (this);
     endPendingGesture();
 
-    if (safe == nullptr || ! dragging)
+    if (safe == nullptr || !dragging)
         return;
 
     dragging = false;
@@ -61,7 +62,7 @@ void PrecisionSlider::endInteraction()
 //==============================================================================
 void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || loomkit::ui::isPopupClick (e.mods) || ! prepare())
+    if (!isEnabled() || loomkit::ui::isPopupClick (e.mods) || !prepare())
         return;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
@@ -77,7 +78,7 @@ void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (!dragging)
         return;
 
     lastMouseEvent.emplace (e);
@@ -86,7 +87,7 @@ void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    if (!dragging)
         return;
 
     dragging = false;
@@ -95,7 +96,7 @@ void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || ! prepare())
+    if (!isEnabled() || !prepare())
         return;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
@@ -109,7 +110,7 @@ void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 {
     // A disabled knob is not being touched: its wheel passes on (to a
     // scrolling parent) without ending anything the value box holds.
-    if (! isEnabled())
+    if (!isEnabled())
     {
         juce::Slider::mouseWheelMove (e, wheel);
         return;
@@ -121,16 +122,16 @@ void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 void PrecisionSlider::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         endInteraction();
 }
 
 bool PrecisionSlider::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return false;
 
-    const auto step = arrowKeyStep (key);
+    const auto step = loomkit::ui::arrowKeyStep (key);
 
     if (step == 0)
         return juce::Slider::keyPressed (key);
