@@ -1,5 +1,6 @@
 #include "loomkit/controls/ParameterValueEntry.h"
 
+#include "loomkit/controls/AllowedBy.h"
 #include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/HostModifiers.h"
 #include "loomkit/controls/LayoutRounding.h"
@@ -106,11 +107,7 @@ ParameterValueEntry::~ParameterValueEntry()
 //==============================================================================
 bool ParameterValueEntry::editAllowed()
 {
-    if (canEdit == nullptr)
-        return true;
-
-    auto callback = canEdit;
-    return callback();
+    return allowedBy (canEdit);
 }
 
 bool ParameterValueEntry::prepareGesture()

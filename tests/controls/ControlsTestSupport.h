@@ -17,6 +17,18 @@
 namespace tarn::test
 {
 
+/** The end of a held gesture may come this much after 460 ms: the timer
+    thread and the message loop share two loaded cores with other builds. */
+constexpr juce::uint32 kSchedulingSlackMs = 100;
+
+/** A value read back from a parameter with a 0.1 or 0.05 interval, in real units:
+    the float arithmetic of the interval snapping stays far inside 1e-4. */
+constexpr float kValueTolerance = 1e-4f;
+
+inline const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+inline const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
+inline const juce::ModifierKeys option (juce::ModifierKeys::altModifier);
+
 //==============================================================================
 /** Owns a value-tree state built from the plug-in's parameter layout. */
 class ParameterHost final : public juce::AudioProcessor
@@ -278,6 +290,18 @@ inline juce::MouseWheelDetails trackpad (float deltaY, float deltaX = 0.0f)
     w.deltaX = deltaX;
     w.isSmooth = true;
     return w;
+}
+
+/** Checks that the last event is the end of a held gesture that came 400 to
+    460 ms (plus scheduling slack) after the last step began. */
+inline void expectEndAfterHold (const HostRecorder& recorder, juce::uint32 lastStepStart)
+{
+    ASSERT_FALSE (recorder.events.empty());
+    EXPECT_EQ (recorder.events.back().kind, HostEvent::Kind::end);
+
+    const auto held = recorder.events.back().timeMs - lastStepStart;
+    EXPECT_GE (held, 400u);
+    EXPECT_LE (held, 460u + kSchedulingSlackMs);
 }
 
 inline juce::KeyPress key (int code, juce::ModifierKeys mods = {})

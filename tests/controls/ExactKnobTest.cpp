@@ -15,10 +15,6 @@ using tarn::widgets::ExactKnob;
 
 namespace
 {
-/** Values after a round trip through a parameter with a 0.1 interval. */
-constexpr float kValueTolerance = 1e-4f;
-
-const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
 
 //==============================================================================
 struct TextCase

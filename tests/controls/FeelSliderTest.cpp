@@ -14,16 +14,6 @@ using loomkit::ui::FeelSlider;
 
 namespace
 {
-/** The end of a held gesture may come this much after 460 ms: the timer
-    thread and the message loop share two loaded cores with other builds. */
-constexpr juce::uint32 kSchedulingSlackMs = 100;
-
-/** A percent or dB parameter's value after a round trip through its 0.1 interval. */
-constexpr float kValueTolerance = 1e-4f;
-
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
-const juce::ModifierKeys option (juce::ModifierKeys::altModifier);
 
 /** A feel slider bound to one of the plug-in's parameters the way the knob binds it,
     but dragged in absolute mode (one pixel = 1/250 of the range) so that drags are
@@ -208,9 +198,7 @@ TEST_F (FeelSliderTest, TenQuickWheelStepsAreOneGestureThatEndsAfterTheHold)
     ASSERT_TRUE (runLoopUntil ([this] { return recorder.hasEnded(); }, 2000));
     EXPECT_EQ (recorder.kinds(), "BVVVVVVVVVVE");
 
-    const auto held = recorder.events.back().timeMs - lastStepStart;
-    EXPECT_GE (held, 400u);
-    EXPECT_LE (held, 460u + kSchedulingSlackMs);
+    expectEndAfterHold (recorder, lastStepStart);
     EXPECT_FALSE (slider->isHoldingStepGesture());
 }
 

@@ -14,13 +14,6 @@ using loomkit::ui::GestureCoalescer;
 
 namespace
 {
-/** The end of a held gesture may come this much after 460 ms: the timer
-    thread and the message loop share two loaded cores with other builds. */
-constexpr juce::uint32 kSchedulingSlackMs = 100;
-
-/** Values after a round trip through a parameter with a 0.1 interval. */
-constexpr float kValueTolerance = 1e-4f;
-
 class GestureCoalescerTest : public ::testing::Test
 {
 protected:
@@ -53,9 +46,7 @@ TEST_F (GestureCoalescerTest, FiveStepsInASecondAreOneGestureEndingAfterTheHold)
     ASSERT_TRUE (runLoopUntil ([this] { return recorder.hasEnded(); }, 2000));
     EXPECT_EQ (recorder.kinds(), "BVVVVVE");
 
-    const auto held = recorder.events.back().timeMs - lastStepStart;
-    EXPECT_GE (held, 400u);
-    EXPECT_LE (held, 460u + kSchedulingSlackMs);
+    expectEndAfterHold (recorder, lastStepStart);
     EXPECT_FALSE (coalescer->isGestureOpen());
 }
 

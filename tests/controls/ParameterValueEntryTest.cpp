@@ -16,15 +16,6 @@ using loomkit::ui::ParameterValueEntry;
 
 namespace
 {
-/** The end of a held gesture may come this much after 460 ms: the timer
-    thread and the message loop share two loaded cores with other builds. */
-constexpr juce::uint32 kSchedulingSlackMs = 100;
-
-/** Values after a round trip through a parameter with a 0.1 interval. */
-constexpr float kValueTolerance = 1e-4f;
-
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys command (juce::ModifierKeys::commandModifier);
 
 /** The Channel OUTPUT box as the knob sets it up: dB text, 0.5 dB steps. */
 class ValueEntryTest : public ::testing::Test
@@ -250,9 +241,7 @@ TEST_F (ValueEntryTest, ArrowKeysStepInOneGestureThatEndsAfterTheHold)
     ASSERT_TRUE (runLoopUntil ([this] { return recorder.hasEnded(); }, 2000));
     EXPECT_EQ (recorder.kinds(), "BVVVVVE");
 
-    const auto held = recorder.events.back().timeMs - lastStepStart;
-    EXPECT_GE (held, 400u);
-    EXPECT_LE (held, 460u + kSchedulingSlackMs);
+    expectEndAfterHold (recorder, lastStepStart);
 
     // Other keys and modified arrows are left to the window.
     EXPECT_FALSE (box->keyPressed (key ('s')));

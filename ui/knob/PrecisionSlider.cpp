@@ -1,5 +1,6 @@
 #include "ui/knob/PrecisionSlider.h"
 
+#include "loomkit/controls/AllowedBy.h"
 #include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/HostModifiers.h"
 
@@ -14,11 +15,7 @@ PrecisionSlider::~PrecisionSlider()
 //==============================================================================
 bool PrecisionSlider::interactionAllowed()
 {
-    if (canInteract == nullptr)
-        return true;
-
-    auto callback = canInteract;
-    return callback();
+    return loomkit::ui::allowedBy (canInteract);
 }
 
 bool PrecisionSlider::prepare()
