@@ -5,8 +5,6 @@
 #include "loomkit/controls/GridStepping.h"
 #include "loomkit/controls/HostModifiers.h"
 
-#include <cstdlib>
-
 namespace loomkit::ui
 {
 
@@ -110,24 +108,10 @@ void FeelSlider::applyGridSteps (int steps, bool fine)
     if (!isTimerRunning())
         startTimer (kGesturePollMs);
 
-    auto v = getValue();
-
-    if (steps != 0)
-    {
-        const auto direction = steps > 0 ? 1 : -1;
-
-        for (int i = 0; i < std::abs (steps); ++i)
-        {
-            if (feel.grid != GridKind::proportional)
-            {
-                v = stepOnGrid (v, direction, feel, fine, getMinimum(), getMaximum());
-            }
-            else if (auto p = stepProportion (valueToProportionOfLength (v), direction, feel.stepFor (fine)))
-            {
-                v = proportionOfLengthToValue (*p);
-            }
-        }
-    }
+    const auto v = stepValueBy (
+        getValue(), steps, feel, fine, getMinimum(), getMaximum(),
+        [this] (double value) { return valueToProportionOfLength (value); },
+        [this] (double proportion) { return proportionOfLengthToValue (proportion); });
 
     setValue (v, juce::sendNotificationSync);
 }

@@ -3,7 +3,6 @@
 #include "loomkit/controls/GridStepping.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace loomkit::ui
 {
@@ -32,26 +31,11 @@ double GestureCoalescer::State::steppedValue (int steps, const FeelSpec& feel, b
 {
     auto& parameter = *targetParameter;
     const auto& range = parameter.getNormalisableRange();
-    auto v = (double) parameter.convertFrom0to1 (parameter.getValue());
-    const auto direction = steps > 0 ? 1 : -1;
 
-    for (int i = 0; i < std::abs (steps); ++i)
-    {
-        if (feel.grid != GridKind::proportional)
-        {
-            v = stepOnGrid (v, direction, feel, fine, range.start, range.end);
-            continue;
-        }
-
-        const auto p = stepProportion (parameter.convertTo0to1 ((float) v), direction, feel.stepFor (fine));
-
-        if (!p.has_value())
-            break;
-
-        v = parameter.convertFrom0to1 ((float) *p);
-    }
-
-    return v;
+    return stepValueBy (
+        parameter.convertFrom0to1 (parameter.getValue()), steps, feel, fine, range.start, range.end,
+        [&parameter] (double value) { return (double) parameter.convertTo0to1 ((float) value); },
+        [&parameter] (double proportion) { return (double) parameter.convertFrom0to1 ((float) proportion); });
 }
 
 void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine)

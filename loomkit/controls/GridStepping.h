@@ -2,6 +2,7 @@
 
 #include "loomkit/controls/FeelSpec.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace loomkit::ui
@@ -29,5 +30,36 @@ std::optional<double> stepProportion (double proportion, int direction, double s
 */
 double stepOnGrid (double value, int direction, const FeelSpec& spec, bool fine, double rangeEndA,
                    double rangeEndB) noexcept;
+
+/** The value |steps| grid steps away from v (the sign gives the direction).
+
+    Grids other than proportional step with stepOnGrid inside [lo, hi]; a
+    proportional grid steps on the control's own 0..1 travel, given by the two
+    mappings (a slider's skew-aware proportion, a parameter's normalisation).
+*/
+template <typename ToProportion, typename FromProportion>
+double stepValueBy (double value, int steps, const FeelSpec& spec, bool fine, double lo, double hi,
+                    ToProportion&& toProportion, FromProportion&& fromProportion)
+{
+    const auto direction = steps > 0 ? 1 : -1;
+
+    for (int i = 0; i < std::abs (steps); ++i)
+    {
+        if (spec.grid != GridKind::proportional)
+        {
+            value = stepOnGrid (value, direction, spec, fine, lo, hi);
+            continue;
+        }
+
+        const auto p = stepProportion (toProportion (value), direction, spec.stepFor (fine));
+
+        if (!p.has_value())
+            break;
+
+        value = fromProportion (*p);
+    }
+
+    return value;
+}
 
 } // namespace loomkit::ui

@@ -348,6 +348,24 @@ TEST_F (ExactKnobTest, AHostThatEndsTheKnobsGesturesInsideTheBeginGetsOneEndAfte
     EXPECT_EQ (recorder.kinds(), "BVEBE");
 }
 
+TEST_F (ExactKnobTest, AHostThatDeletesTheKnobInsideTheSlidersBeginIsSurvived)
+{
+    recorder.onEvent = [this] (const HostEvent& e)
+    {
+        if (e.kind == Kind::begin)
+            knob.reset(); // the host closes the editor while it handles the touch
+    };
+
+    auto& s = slider();
+    s.mouseWheelMove (sliderHand->wheelEvent(), wheelNotch (0.1f));
+
+    // Nothing touches the dead slider afterwards (the sanitizer build checks
+    // this); its parameter attachment died with it, so no more calls arrive.
+    EXPECT_EQ (knob, nullptr);
+    runLoopFor (600);
+    EXPECT_EQ (recorder.kinds(), "B");
+}
+
 TEST_F (ExactKnobTest, DoubleClickResetsWithGesturesThatPairUp)
 {
     host.setRealValue (tarn::id::trim, 6.0f);
