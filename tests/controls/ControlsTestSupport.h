@@ -304,6 +304,25 @@ inline void expectEndAfterHold (const HostRecorder& recorder, juce::uint32 lastS
     EXPECT_LE (held, 460u + kSchedulingSlackMs);
 }
 
+/** Pixels whose colour lies within a small distance of the given one (the sum
+    of the channel differences below 24 also counts anti-aliased edges). */
+inline int pixelsNear (const juce::Image& image, juce::Colour colour)
+{
+    int n = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            const auto distance = std::abs (p.getRed() - colour.getRed()) +
+                                  std::abs (p.getGreen() - colour.getGreen()) +
+                                  std::abs (p.getBlue() - colour.getBlue());
+            n += distance < 24 ? 1 : 0;
+        }
+
+    return n;
+}
+
 inline juce::KeyPress key (int code, juce::ModifierKeys mods = {})
 {
     return juce::KeyPress (code, mods, 0);

@@ -112,22 +112,6 @@ void pointer (juce::Component& stage, juce::Point<float> pos, bool buttonDown)
                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
-int pixelsNear (const juce::Image& image, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            n += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
-                             std::abs (p.getBlue() - colour.getBlue()) <
-                         24
-                     ? 1
-                     : 0;
-        }
-    return n;
-}
-
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     for (int y = 0; y < a.getHeight(); ++y)

@@ -389,23 +389,6 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
-/** Pixels within a small distance of a colour (anti-aliased edges blend). */
-int pixelsNear (const juce::Image& image, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            n += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen()) +
-                             std::abs (p.getBlue() - colour.getBlue()) <
-                         24
-                     ? 1
-                     : 0;
-        }
-    return n;
-}
-
 TEST_F (ValueEntryTest, ARefusedValueTurnsTheOutlineRedAndShowsAMark)
 {
     box->setBounds (0, 0, 120, 30);
