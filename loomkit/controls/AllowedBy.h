@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace loomkit::ui
+{
+
+/** Asks an optional veto: an empty predicate allows. It is called through a
+    copy, so that it may replace or clear itself while it runs.
+*/
+inline bool allowedBy (const std::function<bool()>& predicate)
+{
+    if (predicate == nullptr)
+        return true;
+
+    auto copy = predicate;
+    return copy();
+}
+
+} // namespace loomkit::ui
