@@ -12,7 +12,7 @@ namespace corvan
 
     namespace detail
     {
-        /** Decodes logo image data; an empty image for data that is not an image. */
+        /** Decodes PNG logo data; an empty image for data that is not an intact PNG. */
         juce::Image decodeLogo (const void* data, size_t numBytes);
     } // namespace detail
 } // namespace corvan

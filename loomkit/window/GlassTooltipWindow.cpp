@@ -2,8 +2,8 @@
 
 namespace loomkit::ui
 {
-    GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs)
-        : juce::TooltipWindow (parent, delayMs)
+    GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delay)
+        : juce::TooltipWindow (parent, delay), delayMs (delay)
     {
         setLookAndFeel (&look);
         setOpaque (false); // the card has rounded corners

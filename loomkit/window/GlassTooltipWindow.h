@@ -12,7 +12,11 @@ namespace loomkit::ui
         GlassTooltipWindow (juce::Component* parent, int delayMs);
         ~GlassTooltipWindow() override;
 
+        /** The delay before a tooltip appears, in milliseconds. */
+        int getDelayMs() const noexcept { return delayMs; }
+
     private:
+        const int delayMs;
         GlassTooltipLookAndFeel look;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlassTooltipWindow)
