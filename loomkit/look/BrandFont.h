@@ -4,9 +4,9 @@
 
 namespace loomkit
 {
-    /** The kit's one typeface: the platform's default sans-serif at the given
-        height in pixels, bold or regular. Every text of the kit and the product
-        is set in it.
-    */
-    juce::Font brandFont (float size, bool bold = false);
+/** The kit's one typeface: the platform's default sans-serif at the given
+    height in pixels, bold or regular. Every text of the kit and the product
+    is set in it.
+*/
+juce::Font brandFont (float size, bool bold = false);
 } // namespace loomkit

@@ -4,8 +4,8 @@
 
 namespace loomkit::glass
 {
-    /** A 128 x 128 tile of black and white film grain, the same on every call,
-        for tiling over backdrops at a very low opacity.
-    */
-    juce::Image grainTile();
+/** A 128 x 128 tile of black and white film grain, the same on every call,
+    for tiling over backdrops at a very low opacity.
+*/
+juce::Image grainTile();
 } // namespace loomkit::glass

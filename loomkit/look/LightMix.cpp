@@ -6,73 +6,73 @@
 
 namespace loomkit::glass
 {
-    namespace
+namespace
+{
+    constexpr float kGreySaturation = 0.001f;
+
+    float wrapUnit (float hue) noexcept
     {
-        constexpr float kGreySaturation = 0.001f;
-
-        float wrapUnit (float hue) noexcept
-        {
-            hue -= std::floor (hue);
-            return hue >= 1.0f ? 0.0f : hue;
-        }
-    } // namespace
-
-    juce::Colour LightMix::current() const noexcept
-    {
-        if (isSettled())
-            return target;
-
-        const auto progress = juce::jlimit (0.0f, 1.0f, elapsedMs / durationMs);
-        const auto e = revealEase (progress);
-        const auto mix = [e] (float from, float to) { return from + (to - from) * e; };
-
-        return juce::Colour::fromHSV (wrapUnit (fromHue + hueDelta * e), mix (fromSaturation, toSaturation),
-                                      mix (fromBrightness, toBrightness), mix (fromAlpha, toAlpha));
+        hue -= std::floor (hue);
+        return hue >= 1.0f ? 0.0f : hue;
     }
+} // namespace
 
-    void LightMix::snapTo (juce::Colour colour) noexcept
-    {
-        target = colour;
-        colour.getHSB (fromHue, fromSaturation, fromBrightness);
-        fromAlpha = colour.getFloatAlpha();
+juce::Colour LightMix::current() const noexcept
+{
+    if (isSettled())
+        return target;
+
+    const auto progress = juce::jlimit (0.0f, 1.0f, elapsedMs / durationMs);
+    const auto e = revealEase (progress);
+    const auto mix = [e] (float from, float to) { return from + (to - from) * e; };
+
+    return juce::Colour::fromHSV (wrapUnit (fromHue + hueDelta * e), mix (fromSaturation, toSaturation),
+                                  mix (fromBrightness, toBrightness), mix (fromAlpha, toAlpha));
+}
+
+void LightMix::snapTo (juce::Colour colour) noexcept
+{
+    target = colour;
+    colour.getHSB (fromHue, fromSaturation, fromBrightness);
+    fromAlpha = colour.getFloatAlpha();
+    toHue = fromHue;
+    toSaturation = fromSaturation;
+    toBrightness = fromBrightness;
+    toAlpha = fromAlpha;
+    hueDelta = 0.0f;
+    durationMs = 0.0f;
+    elapsedMs = 0.0f;
+}
+
+void LightMix::retarget (juce::Colour newTarget, float fadeMs) noexcept
+{
+    const auto shown = current();
+    shown.getHSB (fromHue, fromSaturation, fromBrightness);
+    fromAlpha = shown.getFloatAlpha();
+    newTarget.getHSB (toHue, toSaturation, toBrightness);
+    toAlpha = newTarget.getFloatAlpha();
+
+    const auto fromGrey = fromSaturation < kGreySaturation;
+    const auto toGrey = toSaturation < kGreySaturation;
+    if (toGrey && !fromGrey)
         toHue = fromHue;
-        toSaturation = fromSaturation;
-        toBrightness = fromBrightness;
-        toAlpha = fromAlpha;
-        hueDelta = 0.0f;
-        durationMs = 0.0f;
-        elapsedMs = 0.0f;
-    }
+    else if (fromGrey && !toGrey)
+        fromHue = toHue;
 
-    void LightMix::retarget (juce::Colour newTarget, float fadeMs) noexcept
-    {
-        const auto shown = current();
-        shown.getHSB (fromHue, fromSaturation, fromBrightness);
-        fromAlpha = shown.getFloatAlpha();
-        newTarget.getHSB (toHue, toSaturation, toBrightness);
-        toAlpha = newTarget.getFloatAlpha();
+    hueDelta = toHue - fromHue;
+    if (hueDelta > 0.5f)
+        hueDelta -= 1.0f;
+    else if (hueDelta < -0.5f)
+        hueDelta += 1.0f;
 
-        const auto fromGrey = fromSaturation < kGreySaturation;
-        const auto toGrey = toSaturation < kGreySaturation;
-        if (toGrey && ! fromGrey)
-            toHue = fromHue;
-        else if (fromGrey && ! toGrey)
-            fromHue = toHue;
+    target = newTarget;
+    durationMs = fadeMs;
+    elapsedMs = 0.0f;
+}
 
-        hueDelta = toHue - fromHue;
-        if (hueDelta > 0.5f)
-            hueDelta -= 1.0f;
-        else if (hueDelta < -0.5f)
-            hueDelta += 1.0f;
-
-        target = newTarget;
-        durationMs = fadeMs;
-        elapsedMs = 0.0f;
-    }
-
-    void LightMix::advance (float dtMs) noexcept
-    {
-        if (durationMs > 0.0f && std::isfinite (dtMs))
-            elapsedMs = juce::jmin (durationMs, elapsedMs + juce::jmax (dtMs, 0.0f));
-    }
+void LightMix::advance (float dtMs) noexcept
+{
+    if (durationMs > 0.0f && std::isfinite (dtMs))
+        elapsedMs = juce::jmin (durationMs, elapsedMs + juce::jmax (dtMs, 0.0f));
+}
 } // namespace loomkit::glass

@@ -9,10 +9,10 @@ using namespace loomkit::glass;
 
 namespace
 {
-    bool sameSprite (const juce::Image& a, const juce::Image& b)
-    {
-        return a.getPixelData() != nullptr && a.getPixelData() == b.getPixelData();
-    }
+bool sameSprite (const juce::Image& a, const juce::Image& b)
+{
+    return a.getPixelData() != nullptr && a.getPixelData() == b.getPixelData();
+}
 } // namespace
 
 TEST (CapTintKey, QuantisesTheAccentSoNeighboursShareASprite)
@@ -33,8 +33,8 @@ TEST (CapSprite, ImageHoldsTheCapAndItsMarginAtThePixelScale)
         int pixels;
     };
     // margin = ceil (0.3 size); side = ceil (scale (size + 2 margin)); caps are at least 8 px.
-    for (auto c : { Case { 20, 1.0f, 32 }, Case { 20, 2.0f, 64 }, Case { 12, 1.5f, 30 }, Case { 4, 1.0f, 14 },
-                    Case { 65, 1.25f, 132 } })
+    for (auto c : {Case{20, 1.0f, 32}, Case{20, 2.0f, 64}, Case{12, 1.5f, 30}, Case{4, 1.0f, 14},
+                   Case{65, 1.25f, 132}})
     {
         const auto image = renderCapSprite (c.size, capTintKey (juce::Colour (0xffff4a2b)), c.scale);
         EXPECT_EQ (image.getWidth(), c.pixels) << c.size << " at " << c.scale;

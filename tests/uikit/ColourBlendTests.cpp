@@ -9,15 +9,15 @@
 
 namespace
 {
-    using namespace tarn::theme;
+using namespace tarn::theme;
 
-    constexpr float kByteStep = 1.0f / 255.0f;
+constexpr float kByteStep = 1.0f / 255.0f;
 
-    float hueDistance (float a, float b)
-    {
-        const auto d = std::abs (a - b);
-        return juce::jmin (d, 1.0f - d);
-    }
+float hueDistance (float a, float b)
+{
+    const auto d = std::abs (a - b);
+    return juce::jmin (d, 1.0f - d);
+}
 } // namespace
 
 TEST (HsbMix, HalfwayLiesHalfwayInHueBetweenTheTwoAccents)
@@ -72,7 +72,8 @@ TEST (HeatBlend, StartsAtTheCoolColourAndEndsAtTheHotOne)
 TEST (HeatBlend, PassesBusLightsHueWithLittleSaturationAtItsMiddleKnot)
 {
     const auto middle = heatBlend (laneCoolHi, channelLight, 0.42f);
-    EXPECT_LT (hueDistance (middle.getHue(), busLight.getHue()), 0.02f); // grey-ish: hue of 8-bit colour is coarse
+    EXPECT_LT (hueDistance (middle.getHue(), busLight.getHue()),
+               0.02f); // grey-ish: hue of 8-bit colour is coarse
     EXPECT_NEAR (middle.getSaturation(), 0.10f, 2.0f * kByteStep);
 }
 
@@ -86,9 +87,9 @@ TEST (HeatBlend, FollowsItsSaturationAndBrightnessKnots)
     {
         float t, saturation, brightness;
     };
-    for (auto knot : { Knot { 0.22f, 0.32f, -1.0f }, Knot { 0.28f, -1.0f, b1 }, Knot { 0.30f, 0.08f, -1.0f },
-                       Knot { 0.52f, 0.52f, b2 }, Knot { 0.62f, 0.74f, -1.0f },
-                       Knot { 0.80f, busLight.getSaturation(), busLight.getBrightness() } })
+    for (auto knot : {Knot{0.22f, 0.32f, -1.0f}, Knot{0.28f, -1.0f, b1}, Knot{0.30f, 0.08f, -1.0f},
+                      Knot{0.52f, 0.52f, b2}, Knot{0.62f, 0.74f, -1.0f},
+                      Knot{0.80f, busLight.getSaturation(), busLight.getBrightness()}})
     {
         const auto c = heatBlend (laneCoolLo, channelLight, knot.t);
         if (knot.saturation >= 0.0f)
@@ -117,11 +118,10 @@ TEST (Lighten, MovesEachChannelTowardsWhiteByTheRule)
         juce::uint32 expected;
     };
     // Expected values worked by hand from int (255 - (255 - v) * k).
-    for (auto c : { Case { 0xffff4a2b, kAccentLighten, 0xffff7861 }, // the kit's accent and its light partner
-                    Case { 0xffff6a3a, kAccentLighten, 0xffff906d },
-                    Case { 0x80000000, 0.5f, 0x807f7f7f },          // alpha unchanged
-                    Case { 0xffffffff, kNeedleLighten, 0xffffffff },
-                    Case { 0xff102030, 1.0f, 0xff102030 } })
+    for (auto c :
+         {Case{0xffff4a2b, kAccentLighten, 0xffff7861}, // the kit's accent and its light partner
+          Case{0xffff6a3a, kAccentLighten, 0xffff906d}, Case{0x80000000, 0.5f, 0x807f7f7f}, // alpha unchanged
+          Case{0xffffffff, kNeedleLighten, 0xffffffff}, Case{0xff102030, 1.0f, 0xff102030}})
         EXPECT_EQ (lighten (juce::Colour (c.colour), c.k).getARGB(), c.expected)
             << juce::String::toHexString ((int) c.colour);
 }

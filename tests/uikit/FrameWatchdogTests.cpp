@@ -8,39 +8,39 @@ using loomkit::ui::FrameWatchdog;
 
 namespace
 {
-    struct WatchdogTest : ::testing::Test
+struct WatchdogTest : ::testing::Test
+{
+    FrameWatchdog watchdog;
+    std::vector<float> ticks;
+    std::vector<double> tickTimes;
+    double lastFrame = -1.0;
+    bool active = true;
+
+    WatchdogTest()
     {
-        FrameWatchdog watchdog;
-        std::vector<float> ticks;
-        std::vector<double> tickTimes;
-        double lastFrame = -1.0;
-        bool active = true;
+        watchdog.onTick = [this] (float ms) { ticks.push_back (ms); };
+        watchdog.isActive = [this] { return active; };
+    }
 
-        WatchdogTest()
+    /** Runs 30 Hz timer ticks from `from` to `to` seconds, noting frames at 60 Hz until `framesUntil`. */
+    void run (double from, double to, double framesUntil = -1.0)
+    {
+        auto nextFrame = from;
+        for (auto t = from; t < to; t += 1.0 / 30.0)
         {
-            watchdog.onTick = [this] (float ms) { ticks.push_back (ms); };
-            watchdog.isActive = [this] { return active; };
-        }
-
-        /** Runs 30 Hz timer ticks from `from` to `to` seconds, noting frames at 60 Hz until `framesUntil`. */
-        void run (double from, double to, double framesUntil = -1.0)
-        {
-            auto nextFrame = from;
-            for (auto t = from; t < to; t += 1.0 / 30.0)
+            for (; nextFrame <= t && nextFrame < framesUntil; nextFrame += 1.0 / 60.0)
             {
-                for (; nextFrame <= t && nextFrame < framesUntil; nextFrame += 1.0 / 60.0)
-                {
-                    watchdog.noteFrameAt (nextFrame);
-                    lastFrame = nextFrame;
-                }
-
-                const auto before = ticks.size();
-                watchdog.tickAt (t);
-                if (ticks.size() > before)
-                    tickTimes.push_back (t);
+                watchdog.noteFrameAt (nextFrame);
+                lastFrame = nextFrame;
             }
+
+            const auto before = ticks.size();
+            watchdog.tickAt (t);
+            if (ticks.size() > before)
+                tickTimes.push_back (t);
         }
-    };
+    }
+};
 } // namespace
 
 TEST_F (WatchdogTest, StaysQuietWhileFramesArrive)
@@ -66,7 +66,7 @@ TEST_F (WatchdogTest, TakesOverAQuarterSecondAfterTheLastFrame)
 TEST_F (WatchdogTest, MeasuresTheTimeBetweenTicksUpTo100Ms)
 {
     watchdog.tickAt (1.0);
-    watchdog.tickAt (1.3);  // 0.3 s since watching began: drives, first tick
+    watchdog.tickAt (1.3); // 0.3 s since watching began: drives, first tick
     watchdog.tickAt (1.34);
     watchdog.tickAt (2.0);
     ASSERT_EQ (ticks.size(), 3u);

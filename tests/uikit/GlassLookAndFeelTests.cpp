@@ -24,8 +24,8 @@ TEST (BrandFont, IsTheDefaultSansSerifInRegularOrBold)
     // and not the oblique or light faces a family also carries.
     EXPECT_LT (regular.getStringWidthFloat ("KEYBOARD"), bold.getStringWidthFloat ("KEYBOARD"));
     const auto style = regular.getTypefacePtr()->getStyle();
-    EXPECT_FALSE (style.containsIgnoreCase ("Bold") || style.containsIgnoreCase ("Oblique")
-                  || style.containsIgnoreCase ("Italic") || style.containsIgnoreCase ("Light"))
+    EXPECT_FALSE (style.containsIgnoreCase ("Bold") || style.containsIgnoreCase ("Oblique") ||
+                  style.containsIgnoreCase ("Italic") || style.containsIgnoreCase ("Light"))
         << style;
 }
 
@@ -37,18 +37,18 @@ TEST (GlassLookAndFeel, SetsItsColourSchemeAtConstruction)
         int id;
         juce::uint32 argb;
     };
-    for (auto c : { Case { juce::ResizableWindow::backgroundColourId, 0xff050608 },
-                    Case { juce::Label::textColourId, 0xffc4cad3 },
-                    Case { juce::Label::textWhenEditingColourId, 0xfff2f5f8 },
-                    Case { juce::Slider::textBoxTextColourId, 0xfff2f5f8 },
-                    Case { juce::Slider::textBoxOutlineColourId, 0x00000000 },
-                    Case { juce::TextEditor::backgroundColourId, 0xff1b1f26 },
-                    Case { juce::TextEditor::highlightColourId, 0x59ff4a2b },
-                    Case { juce::CaretComponent::caretColourId, 0xffff4a2b },
-                    Case { juce::TextEditor::focusedOutlineColourId, 0x00000000 },
-                    Case { juce::ComboBox::arrowColourId, 0xff79818c },
-                    Case { juce::PopupMenu::highlightedBackgroundColourId, 0xe6ff4a2b },
-                    Case { juce::PopupMenu::highlightedTextColourId, 0xff0b0d11 } })
+    for (auto c :
+         {Case{juce::ResizableWindow::backgroundColourId, 0xff050608},
+          Case{juce::Label::textColourId, 0xffc4cad3}, Case{juce::Label::textWhenEditingColourId, 0xfff2f5f8},
+          Case{juce::Slider::textBoxTextColourId, 0xfff2f5f8},
+          Case{juce::Slider::textBoxOutlineColourId, 0x00000000},
+          Case{juce::TextEditor::backgroundColourId, 0xff1b1f26},
+          Case{juce::TextEditor::highlightColourId, 0x59ff4a2b},
+          Case{juce::CaretComponent::caretColourId, 0xffff4a2b},
+          Case{juce::TextEditor::focusedOutlineColourId, 0x00000000},
+          Case{juce::ComboBox::arrowColourId, 0xff79818c},
+          Case{juce::PopupMenu::highlightedBackgroundColourId, 0xe6ff4a2b},
+          Case{juce::PopupMenu::highlightedTextColourId, 0xff0b0d11}})
         EXPECT_EQ (look.findColour (c.id).getARGB(), c.argb) << juce::String::toHexString (c.id);
 }
 
@@ -84,7 +84,7 @@ TEST (GlassLookAndFeel, SliderValuesAreBoldAndTightSlidersUseTheSmallSize)
     EXPECT_FLOAT_EQ (GlassLookAndFeel::valueTypeFor (tight), 10.5f);
 
     // The value text box of each slider takes that size, bold; a free label keeps its font.
-    for (auto* slider : { &normal, &tight })
+    for (auto* slider : {&normal, &tight})
     {
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 60, 20);
         auto* box = dynamic_cast<juce::Label*> (slider->getChildComponent (0));
@@ -93,7 +93,8 @@ TEST (GlassLookAndFeel, SliderValuesAreBoldAndTightSlidersUseTheSmallSize)
         EXPECT_FLOAT_EQ (font.getHeight(), GlassLookAndFeel::valueTypeFor (*slider));
         EXPECT_TRUE (font.isBold());
         EXPECT_EQ (box->findColour (juce::Label::textColourId), glass::textHi);
-        EXPECT_EQ (box->findColour (juce::Label::outlineWhenEditingColourId), look.accent.withAlpha ((juce::uint8) 0x99));
+        EXPECT_EQ (box->findColour (juce::Label::outlineWhenEditingColourId),
+                   look.accent.withAlpha ((juce::uint8) 0x99));
     }
 
     juce::Label free ("free", "text");
@@ -111,15 +112,16 @@ TEST (GlassLookAndFeel, AToggledButtonIsALitPillAndADisabledOneIsFaded)
     button.setLookAndFeel (&look);
     button.setBounds (0, 0, 80, 28);
 
-    const auto centreOf = [&] {
+    const auto centreOf = [&]
+    {
         return uikit_test::snapshot (button, glass::field).getPixelAt (40, 6); // above the text
     };
 
     const auto off = centreOf();
     button.setToggleState (true, juce::dontSendNotification);
     const auto on = centreOf();
-    EXPECT_GT (on.getRed(), 200);              // the accent pill
-    EXPECT_LT (off.getRed(), 80);              // a dark glass chip
+    EXPECT_GT (on.getRed(), 200); // the accent pill
+    EXPECT_LT (off.getRed(), 80); // a dark glass chip
     EXPECT_GT (on.getRed(), on.getBlue() + 80);
 
     button.setEnabled (false);
@@ -144,7 +146,8 @@ TEST (GlassLookAndFeel, LinearSliderFillsWithTheAccentUpToTheThumb)
     const auto filled = image.getPixelAt (40, 10);
     const auto empty = image.getPixelAt (170, 10);
     EXPECT_GT (filled.getRed(), 200);
-    EXPECT_LE (uikit_test::channelDistance (empty, glass::meterTrack), 12); // the groove, with its shade lines nearby
+    EXPECT_LE (uikit_test::channelDistance (empty, glass::meterTrack),
+               12); // the groove, with its shade lines nearby
 
     slider.setLookAndFeel (nullptr);
 }
@@ -156,11 +159,14 @@ TEST (GlassLookAndFeel, ZeroSizedControlsPaintNothing)
     juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     button.setLookAndFeel (&look);
     rotary.setLookAndFeel (&look);
-    auto image = uikit_test::paintInto (20, 20, [&] (juce::Graphics& g) {
-        look.drawButtonBackground (g, button, {}, true, false);
-        look.drawRotarySlider (g, 0, 0, 0, 0, 0.5f, 0.0f, 4.0f, rotary);
-        look.drawRotarySlider (g, 0, 0, 8, 8, 0.5f, 0.0f, 4.0f, rotary); // radius below zero
-    });
+    auto image = uikit_test::paintInto (20, 20,
+                                        [&] (juce::Graphics& g)
+                                        {
+                                            look.drawButtonBackground (g, button, {}, true, false);
+                                            look.drawRotarySlider (g, 0, 0, 0, 0, 0.5f, 0.0f, 4.0f, rotary);
+                                            look.drawRotarySlider (g, 0, 0, 8, 8, 0.5f, 0.0f, 4.0f,
+                                                                   rotary); // radius below zero
+                                        });
     EXPECT_TRUE (uikit_test::isBlank (image));
     button.setLookAndFeel (nullptr);
     rotary.setLookAndFeel (nullptr);

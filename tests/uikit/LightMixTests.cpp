@@ -33,7 +33,7 @@ TEST (RevealEase, SolvesTheBezierAbscissaBeforeEasing)
     for (int i = 0; i < 60; ++i)
     {
         const auto mid = 0.5 * (lo + hi);
-        ((0.58 * mid - 0.06) * mid + 0.48) * mid < 0.5 ? lo = mid : hi = mid;
+        ((0.58 * mid - 0.06) * mid + 0.48)* mid < 0.5 ? lo = mid : hi = mid;
     }
     const auto u = 0.5 * (lo + hi);
     EXPECT_NEAR (revealEase (0.5f), 1.0 - std::pow (1.0 - u, 3.0), 1e-4);

@@ -9,15 +9,16 @@ namespace keys = loomkit::ui::settingsKeys;
 
 namespace
 {
-    struct SettingsFileTest : ::testing::Test
-    {
-        uikit_test::ScopedTemporaryHome home;
-    };
+struct SettingsFileTest : ::testing::Test
+{
+    uikit_test::ScopedTemporaryHome home;
+};
 } // namespace
 
 TEST_F (SettingsFileTest, LivesInTheMakersFolderOfTheUsersHome)
 {
-    EXPECT_EQ (loomkit::ui::detail::SharedSettingsFile::storageOptions().getDefaultFile(), home.settingsFile());
+    EXPECT_EQ (loomkit::ui::detail::SharedSettingsFile::storageOptions().getDefaultFile(),
+               home.settingsFile());
 }
 
 TEST_F (SettingsFileTest, AFreshMachineReadsDefaultsAndAToggleCreatesTheFileAtOnce)
@@ -48,7 +49,8 @@ TEST_F (SettingsFileTest, EveryHolderSharesOneObjectAndALaterOneReadsTheFileAgai
     }
 
     // Every holder is gone: the next one reads the file from disk.
-    home.settingsFile().replaceWithText (home.settingsFile().loadFileAsString().replace ("val=\"0\"", "val=\"1\""));
+    home.settingsFile().replaceWithText (
+        home.settingsFile().loadFileAsString().replace ("val=\"0\"", "val=\"1\""));
     Settings later;
     EXPECT_TRUE (later.getBool (keys::checkForUpdates));
 }
@@ -60,13 +62,14 @@ TEST_F (SettingsFileTest, StoredTextIsTrueWhenItsIntegerValueIsNotZero)
         const char* stored;
         bool expected;
     };
-    for (auto c : { Case { "1", true }, Case { "0", false }, Case { "2", true }, Case { "-1", true },
-                    Case { "yes", false }, Case { "", false } })
+    for (auto c : {Case{"1", true}, Case{"0", false}, Case{"2", true}, Case{"-1", true}, Case{"yes", false},
+                   Case{"", false}})
     {
         home.settingsFile().getParentDirectory().createDirectory();
         home.settingsFile().replaceWithText (
-            juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"showTooltips\" val=\"")
-            + c.stored + "\"/>\n</PROPERTIES>\n");
+            juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+                          "name=\"showTooltips\" val=\"") +
+            c.stored + "\"/>\n</PROPERTIES>\n");
         Settings settings;
         EXPECT_EQ (settings.getBool (keys::showTooltips), c.expected) << '"' << c.stored << '"';
     }

@@ -12,37 +12,38 @@ using namespace loomkit::ui;
 
 namespace
 {
-    const juce::String kGroupTip (juce::CharPointer_UTF8 (
-        "GROUP \xe2\x80\x94 this Bus's console (1-8); Channels in the group appear above. The menu also holds OPTIONS"));
+const juce::String
+    kGroupTip (juce::CharPointer_UTF8 ("GROUP \xe2\x80\x94 this Bus's console (1-8); Channels in the group "
+                                       "appear above. The menu also holds OPTIONS"));
 
-    juce::String withTitle (const juce::String& title)
+juce::String withTitle (const juce::String& title)
+{
+    return title + detail::tooltipSeparator() + "an explanation";
+}
+
+bool startsBold (const juce::TextLayout& layout)
+{
+    return layout.getNumLines() > 0 && layout.getLine (0).runs.size() > 0 &&
+           layout.getLine (0).runs.getFirst()->font.isBold();
+}
+
+struct MenuEntry
+{
+    juce::String text;
+    bool header, ticked;
+    std::function<void()> action;
+};
+
+std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
-        return title + detail::tooltipSeparator() + "an explanation";
+        const auto& item = it.getItem();
+        entries.push_back ({item.text, item.isSectionHeader, item.isTicked, item.action});
     }
-
-    bool startsBold (const juce::TextLayout& layout)
-    {
-        return layout.getNumLines() > 0 && layout.getLine (0).runs.size() > 0
-               && layout.getLine (0).runs.getFirst()->font.isBold();
-    }
-
-    struct MenuEntry
-    {
-        juce::String text;
-        bool header, ticked;
-        std::function<void()> action;
-    };
-
-    std::vector<MenuEntry> entriesOf (const juce::PopupMenu& menu)
-    {
-        std::vector<MenuEntry> entries;
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            entries.push_back ({ item.text, item.isSectionHeader, item.isTicked, item.action });
-        }
-        return entries;
-    }
+    return entries;
+}
 } // namespace
 
 TEST (TooltipLayout, ATitleBeforeTheSeparatorIsBoldAndBright)
@@ -65,11 +66,12 @@ TEST (TooltipLayout, OnlyTitlesOfOneTo47CharactersAreBold)
         juce::String text;
         bool bold;
     };
-    for (const auto& c : { Case { withTitle ("M"), true }, Case { withTitle (juce::String::repeatedString ("T", 47)), true },
-                           Case { withTitle (juce::String::repeatedString ("T", 48)), false },
-                           Case { detail::tooltipSeparator().trimStart() + "starts with the dash", false },
-                           Case { detail::tooltipSeparator() + "starts with the separator", false },
-                           Case { "no separator - just a hyphen", false }, Case { {}, false } })
+    for (const auto& c :
+         {Case{withTitle ("M"), true}, Case{withTitle (juce::String::repeatedString ("T", 47)), true},
+          Case{withTitle (juce::String::repeatedString ("T", 48)), false},
+          Case{detail::tooltipSeparator().trimStart() + "starts with the dash", false},
+          Case{detail::tooltipSeparator() + "starts with the separator", false},
+          Case{"no separator - just a hyphen", false}, Case{{}, false}})
         EXPECT_EQ (startsBold (detail::makeTooltipLayout (c.text, 316.0f)), c.bold) << c.text;
 }
 
@@ -82,9 +84,10 @@ TEST (TooltipBounds, SitsBesideThePointerOnTheRoomierSide)
     const auto tw = (int) std::ceil (layout.getWidth()), th = (int) std::ceil (layout.getHeight());
 
     // Upper left quarter: below and to the right.
-    EXPECT_EQ (look.getTooltipBounds (kGroupTip, { 100, 90 }, window), juce::Rectangle<int> (118, 112, tw + 24, th + 18));
+    EXPECT_EQ (look.getTooltipBounds (kGroupTip, {100, 90}, window),
+               juce::Rectangle<int> (118, 112, tw + 24, th + 18));
     // Lower right quarter: above and to the left, right edge 12 px and bottom 8 px from the pointer.
-    const auto above = look.getTooltipBounds (kGroupTip, { 500, 400 }, window);
+    const auto above = look.getTooltipBounds (kGroupTip, {500, 400}, window);
     EXPECT_EQ (above.getRight(), 500 - 12);
     EXPECT_EQ (above.getBottom(), 400 - 8);
 }
@@ -94,12 +97,13 @@ TEST (TooltipBounds, IsPushedBackInsideAndNeverLargerThanTheWindow)
     GlassTooltipLookAndFeel look;
     const juce::Rectangle<int> window (10, 20, 300, 200);
 
-    for (auto pointer : { juce::Point<int> (12, 22), juce::Point<int> (150, 60), juce::Point<int> (305, 215),
-                          juce::Point<int> (200, 210), juce::Point<int> (-50, -50) })
-        EXPECT_TRUE (window.contains (look.getTooltipBounds (kGroupTip, pointer, window))) << pointer.toString();
+    for (auto pointer : {juce::Point<int> (12, 22), juce::Point<int> (150, 60), juce::Point<int> (305, 215),
+                         juce::Point<int> (200, 210), juce::Point<int> (-50, -50)})
+        EXPECT_TRUE (window.contains (look.getTooltipBounds (kGroupTip, pointer, window)))
+            << pointer.toString();
 
     const juce::Rectangle<int> tiny (0, 0, 60, 20);
-    EXPECT_EQ (look.getTooltipBounds (kGroupTip, { 30, 10 }, tiny), tiny);
+    EXPECT_EQ (look.getTooltipBounds (kGroupTip, {30, 10}, tiny), tiny);
 }
 
 TEST (TooltipCard, BreaksItsTextIntoTheLinesItWasMeasuredWith)
@@ -111,9 +115,11 @@ TEST (TooltipCard, BreaksItsTextIntoTheLinesItWasMeasuredWith)
     for (auto length = 20; length < 200; length += 7)
     {
         const auto text = withTitle ("WIDTH") + " " + filler.substring (0, length);
-        const auto box = look.getTooltipBounds (text, { 0, 0 }, { 0, 0, 2000, 2000 });
-        EXPECT_EQ (detail::makeTooltipLayout (text, (float) (box.getWidth() - GlassTooltipLookAndFeel::kPaddingX)).getNumLines(),
-                   detail::makeTooltipLayout (text, GlassTooltipLookAndFeel::kTextWidth).getNumLines())
+        const auto box = look.getTooltipBounds (text, {0, 0}, {0, 0, 2000, 2000});
+        EXPECT_EQ (
+            detail::makeTooltipLayout (text, (float) (box.getWidth() - GlassTooltipLookAndFeel::kPaddingX))
+                .getNumLines(),
+            detail::makeTooltipLayout (text, GlassTooltipLookAndFeel::kTextWidth).getNumLines())
             << text;
     }
 }
@@ -121,24 +127,24 @@ TEST (TooltipCard, BreaksItsTextIntoTheLinesItWasMeasuredWith)
 TEST (TooltipCard, IsARoundedGlassCardWithTheTextInside)
 {
     GlassTooltipLookAndFeel look;
-    const auto image = uikit_test::paintInto (200, 40, [&] (juce::Graphics& g) { look.drawTooltip (g, "MUTE", 200, 40); });
-    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);      // rounded corner, radius 7
+    const auto image =
+        uikit_test::paintInto (200, 40, [&] (juce::Graphics& g) { look.drawTooltip (g, "MUTE", 200, 40); });
+    EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);       // rounded corner, radius 7
     EXPECT_EQ (image.getPixelAt (100, 38).getAlpha(), 0xfb); // the 0xfb-alpha glass fill
-    EXPECT_TRUE (uikit_test::isBlank (uikit_test::paintInto (10, 10, [&] (juce::Graphics& g) {
-        look.drawTooltip (g, "MUTE", 0, 0);
-    })));
+    EXPECT_TRUE (uikit_test::isBlank (
+        uikit_test::paintInto (10, 10, [&] (juce::Graphics& g) { look.drawTooltip (g, "MUTE", 0, 0); })));
 }
 
 //==============================================================================
 namespace
 {
-    struct TooltipHostTest : ::testing::Test
-    {
-        uikit_test::ScopedTemporaryHome home;
-        juce::Component owner;
+struct TooltipHostTest : ::testing::Test
+{
+    uikit_test::ScopedTemporaryHome home;
+    juce::Component owner;
 
-        TooltipHostTest() { owner.setSize (540, 430); }
-    };
+    TooltipHostTest() { owner.setSize (540, 430); }
+};
 } // namespace
 
 TEST_F (TooltipHostTest, ShowsTooltipsByDefaultInAGlassWindowInsideTheOwner)

@@ -6,28 +6,28 @@
 
 namespace gallery
 {
-    /** Where the images go, and how many were written. */
-    struct Output
-    {
-        juce::File folder;
-        int written = 0;
-        bool failed = false;
+/** Where the images go, and how many were written. */
+struct Output
+{
+    juce::File folder;
+    int written = 0;
+    bool failed = false;
 
-        /** Writes the image as name.png; remembers a failure. */
-        void save (const juce::Image& image, const juce::String& name);
-    };
+    /** Writes the image as name.png; remembers a failure. */
+    void save (const juce::Image& image, const juce::String& name);
+};
 
-    /** A caption in the kit's dim type, centred under a cell. */
-    void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+/** A caption in the kit's dim type, centred under a cell. */
+void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
 
-    /** Paints a component (and its children) into a graphics context at its own position. */
-    void paintComponentAt (juce::Graphics& g, juce::Component& component);
+/** Paints a component (and its children) into a graphics context at its own position. */
+void paintComponentAt (juce::Graphics& g, juce::Component& component);
 
-    /** The scenes. Each writes one or more images. */
-    void renderControls (Output&);
-    void renderKnobs (Output&);
-    void renderPrimitives (Output&);
-    void renderBackdrops (Output&);
-    void renderTooltips (Output&);
-    void renderShortcutSheets (Output&);
+/** The scenes. Each writes one or more images. */
+void renderControls (Output&);
+void renderKnobs (Output&);
+void renderPrimitives (Output&);
+void renderBackdrops (Output&);
+void renderTooltips (Output&);
+void renderShortcutSheets (Output&);
 } // namespace gallery

@@ -10,37 +10,37 @@
 
 namespace gallery
 {
-    void Output::save (const juce::Image& image, const juce::String& name)
+void Output::save (const juce::Image& image, const juce::String& name)
+{
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+
+    if (!stream.openedOk() || !png.writeImageToStream (image, stream))
     {
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-
-        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        {
-            std::cerr << "could not write " << file.getFullPathName() << "\n";
-            failed = true;
-            return;
-        }
-
-        ++written;
-        std::cout << file.getFullPathName() << "\n";
+        std::cerr << "could not write " << file.getFullPathName() << "\n";
+        failed = true;
+        return;
     }
 
-    void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
-    {
-        g.setColour (loomkit::glass::textDim);
-        g.setFont (loomkit::brandFont (10.0f, true).withExtraKerningFactor (0.08f));
-        g.drawFittedText (text, area, juce::Justification::centred, 2);
-    }
+    ++written;
+    std::cout << file.getFullPathName() << "\n";
+}
 
-    void paintComponentAt (juce::Graphics& g, juce::Component& component)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setOrigin (component.getPosition());
-        component.paintEntireComponent (g, false);
-    }
+void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
+{
+    g.setColour (loomkit::glass::textDim);
+    g.setFont (loomkit::brandFont (10.0f, true).withExtraKerningFactor (0.08f));
+    g.drawFittedText (text, area, juce::Justification::centred, 2);
+}
+
+void paintComponentAt (juce::Graphics& g, juce::Component& component)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (component.getPosition());
+    component.paintEntireComponent (g, false);
+}
 } // namespace gallery
 
 int main (int argc, char** argv)
@@ -55,7 +55,7 @@ int main (int argc, char** argv)
 
     gallery::Output out;
     out.folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[1]));
-    if (! out.folder.createDirectory())
+    if (!out.folder.createDirectory())
     {
         std::cerr << "could not create " << out.folder.getFullPathName() << "\n";
         return 1;
