@@ -1,5 +1,6 @@
 #include "loomkit/look/CapSprite.h"
 
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/Palette.h"
 
 #include <cmath>
@@ -75,12 +76,12 @@ juce::Image renderCapSprite (int requestedSize, juce::Colour tintKey, float scal
     {
         const auto shadowCentre = centre.translated (0.0f, 0.11f * r);
         const auto shadowRadius = r + 0.9f * margin;
-        juce::ColourGradient shadow (black.withAlpha ((juce::uint8) 0x7a), shadowCentre,
-                                     black.withAlpha (0.0f), shadowCentre.translated (shadowRadius, 0.0f),
-                                     true);
-        shadow.addColour (0.6, black.withAlpha ((juce::uint8) 0x52));
-        shadow.addColour (0.78, black.withAlpha ((juce::uint8) 0x21));
-        shadow.addColour (0.91, black.withAlpha ((juce::uint8) 0x0a));
+        const auto shadow = radialGradient (shadowCentre, shadowRadius,
+                                            {{0.0, black.withAlpha ((juce::uint8) 0x7a)},
+                                             {0.6, black.withAlpha ((juce::uint8) 0x52)},
+                                             {0.78, black.withAlpha ((juce::uint8) 0x21)},
+                                             {0.91, black.withAlpha ((juce::uint8) 0x0a)},
+                                             {1.0, black.withAlpha (0.0f)}});
         g.setGradientFill (shadow);
         g.fillEllipse (
             juce::Rectangle<float> (2.0f * shadowRadius, 2.0f * shadowRadius).withCentre (shadowCentre));

@@ -1,5 +1,6 @@
 #include "loomkit/look/GlassChip.h"
 
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/Palette.h"
 
 namespace loomkit::glass
@@ -21,20 +22,13 @@ namespace
     /** A vertical gradient over a band of the rectangle starting at its top
         (or ending at its bottom), with stops at fractions of the band.
     */
-    void fillBand (juce::Graphics& g, juce::Rectangle<float> band,
-                   std::initializer_list<std::pair<double, juce::Colour>> stops)
+    void fillBand (juce::Graphics& g, juce::Rectangle<float> band, std::initializer_list<GradientStop> stops)
     {
-        if (band.isEmpty() || stops.size() < 2)
+        if (band.isEmpty())
             return;
 
-        const auto first = *stops.begin();
-        const auto last = *(stops.end() - 1);
-        juce::ColourGradient gradient (first.second, band.getCentreX(), band.getY(), last.second,
-                                       band.getCentreX(), band.getBottom(), false);
-        for (auto it = stops.begin() + 1; it != stops.end() - 1; ++it)
-            gradient.addColour (it->first, it->second);
-
-        g.setGradientFill (gradient);
+        g.setGradientFill (
+            linearGradient ({band.getCentreX(), band.getY()}, {band.getCentreX(), band.getBottom()}, stops));
         g.fillRect (band);
     }
 } // namespace

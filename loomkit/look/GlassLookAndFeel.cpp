@@ -2,6 +2,7 @@
 
 #include "loomkit/look/BrandFont.h"
 #include "loomkit/look/GlassChip.h"
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/Palette.h"
 
 #include <cmath>
@@ -39,16 +40,6 @@ namespace
         const bool active;
     };
 
-    float pixelScaleOf (juce::Graphics& g)
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return std::isfinite (scale) ? juce::jmax (1.0f, scale) : 1.0f;
-    }
-
-    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
-    {
-        return centre.getPointOnCircumference (radius, angle);
-    }
 } // namespace
 
 GlassLookAndFeel::GlassLookAndFeel()
@@ -263,7 +254,7 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     const auto capSize = cross < 16.0f ? 12 : (cross < 24.0f ? juce::roundToInt (cross) - 4 : 20);
     const auto thumb = horizontal ? juce::Point<float> (sliderPos, bounds.getCentreY())
                                   : juce::Point<float> (bounds.getCentreX(), sliderPos);
-    drawCapSprite (g, thumb, capSize, pixelScaleOf (g));
+    drawCapSprite (g, thumb, capSize, physicalPixelScale (g));
 }
 
 void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
@@ -280,19 +271,9 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const auto capRadius = (float) capSize * 0.5f;
     const auto valueAngle = startAngle + juce::jlimit (0.0f, 1.0f, pos) * (endAngle - startAngle);
 
-    drawCapSprite (g, centre, capSize, pixelScaleOf (g));
+    drawCapSprite (g, centre, capSize, physicalPixelScale (g));
 
-    if (radius - capRadius >= 10.5f)
-    {
-        for (int i = 0; i < kKnobTicks; ++i)
-        {
-            const auto angle = startAngle + (float) i * (endAngle - startAngle) / (float) (kKnobTicks - 1);
-            g.setColour (textFaint.withAlpha ((juce::uint8) (i % 5 == 0 ? 0x8c : 0x52)));
-            g.drawLine ({onCircle (centre, capRadius + 2.5f, angle),
-                         onCircle (centre, juce::jmin (radius - 5.0f, capRadius + 5.8f), angle)},
-                        1.0f);
-        }
-    }
+    drawKnobTicks (g, centre, capRadius, radius, startAngle, endAngle);
 
     const juce::PathStrokeType arcStroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     juce::Path track;
@@ -313,10 +294,34 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     }
 
     const auto lit = slider.isMouseOverOrDragging() && slider.isEnabled();
-    g.setColour (textHi.withAlpha ((juce::uint8) (lit ? 0xf5 : 0xb8)));
-    g.drawLine (
-        {onCircle (centre, 0.45f * capRadius, valueAngle), onCircle (centre, 0.88f * capRadius, valueAngle)},
-        2.0f);
+    drawKnobPointer (g, centre, capRadius, valueAngle, textHi.withAlpha ((juce::uint8) (lit ? 0xf5 : 0xb8)));
+}
+
+void GlassLookAndFeel::drawKnobTicks (juce::Graphics& g, juce::Point<float> centre, float capRadius,
+                                      float radius, float startAngle, float endAngle)
+{
+    if (radius - capRadius < 10.5f)
+        return;
+
+    const auto inner = capRadius + 2.5f;
+    const auto outer = juce::jmin (radius - 5.0f, capRadius + 5.8f);
+    for (int i = 0; i < kKnobTicks; ++i)
+    {
+        const auto angle = startAngle + (float) i * (endAngle - startAngle) / (float) (kKnobTicks - 1);
+        g.setColour (textFaint.withAlpha ((juce::uint8) (i % 5 == 0 ? 0x8c : 0x52)));
+        g.drawLine (
+            {centre.getPointOnCircumference (inner, angle), centre.getPointOnCircumference (outer, angle)},
+            1.0f);
+    }
+}
+
+void GlassLookAndFeel::drawKnobPointer (juce::Graphics& g, juce::Point<float> centre, float capRadius,
+                                        float angle, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.drawLine ({centre.getPointOnCircumference (0.45f * capRadius, angle),
+                 centre.getPointOnCircumference (0.88f * capRadius, angle)},
+                2.0f);
 }
 
 juce::Label* GlassLookAndFeel::createSliderTextBox (juce::Slider& slider)

@@ -71,6 +71,16 @@ protected:
     /** The label is the value text box of a slider: returns that slider, else nullptr. */
     static juce::Slider* owningSlider (const juce::Label&);
 
+    /** The 21 ticks of a knob's scale between the cap and the arc, every fifth
+        brighter; none when the ring between them is narrower than 10.5 px.
+    */
+    static void drawKnobTicks (juce::Graphics&, juce::Point<float> centre, float capRadius, float radius,
+                               float startAngle, float endAngle);
+
+    /** A knob's 2 px pointer across the cap at an angle. */
+    static void drawKnobPointer (juce::Graphics&, juce::Point<float> centre, float capRadius, float angle,
+                                 juce::Colour colour);
+
 private:
     CapSpriteCache capCache;
 

@@ -1,5 +1,6 @@
 #include "loomkit/look/Ground.h"
 
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/GrainTile.h"
 
 #include <cmath>
@@ -26,23 +27,6 @@ namespace
         if (degrees <= 320.0f)
             return 0.0f;
         return juce::jmin (1.0f, (degrees - 320.0f) / 40.0f);
-    }
-
-    struct Stop
-    {
-        double position;
-        juce::Colour colour;
-    };
-
-    juce::ColourGradient radial (juce::Point<float> centre, float radius, std::initializer_list<Stop> stops)
-    {
-        const auto& first = *stops.begin();
-        const auto& last = *(stops.end() - 1);
-        juce::ColourGradient gradient (first.colour, centre, last.colour, centre.translated (radius, 0.0f),
-                                       true);
-        for (auto it = stops.begin() + 1; it != stops.end() - 1; ++it)
-            gradient.addColour (it->position, it->colour);
-        return gradient;
     }
 
     /** Fills the square of the given radius around a point, clipped to the area. */
@@ -84,25 +68,25 @@ void paintGroundV3 (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
 
     if (const auto a = spec.glow; a > 0.0f)
     {
-        g.setGradientFill (radial (centre, 0.85f * longSide,
-                                   {{0.0, glow.withAlpha (a)},
-                                    {0.18, mix (glow, tail, 0.3f).withAlpha (0.62f * a)},
-                                    {0.36, mix (glow, tail, 0.7f).withAlpha (0.3f * a)},
-                                    {0.55, tail.withAlpha (juce::jmin (0.02f, a))},
-                                    {0.7, tail.withAlpha (0.0f)},
-                                    {1.0, tail.withAlpha (0.0f)}}));
+        g.setGradientFill (radialGradient (centre, 0.85f * longSide,
+                                           {{0.0, glow.withAlpha (a)},
+                                            {0.18, mix (glow, tail, 0.3f).withAlpha (0.62f * a)},
+                                            {0.36, mix (glow, tail, 0.7f).withAlpha (0.3f * a)},
+                                            {0.55, tail.withAlpha (juce::jmin (0.02f, a))},
+                                            {0.7, tail.withAlpha (0.0f)},
+                                            {1.0, tail.withAlpha (0.0f)}}));
         g.fillRect (area);
     }
 
     if (const auto h = spec.halo; h > 0.0f)
     {
         const auto radius = 0.22f * longSide;
-        g.setGradientFill (radial (centre, radius,
-                                   {{0.0, glow.withAlpha (h)},
-                                    {0.3, mix (glow, tail, 0.25f).withAlpha (0.6f * h)},
-                                    {0.6, mix (glow, tail, 0.65f).withAlpha (0.22f * h)},
-                                    {0.85, tail.withAlpha (0.06f * h)},
-                                    {1.0, tail.withAlpha (0.0f)}}));
+        g.setGradientFill (radialGradient (centre, radius,
+                                           {{0.0, glow.withAlpha (h)},
+                                            {0.3, mix (glow, tail, 0.25f).withAlpha (0.6f * h)},
+                                            {0.6, mix (glow, tail, 0.65f).withAlpha (0.22f * h)},
+                                            {0.85, tail.withAlpha (0.06f * h)},
+                                            {1.0, tail.withAlpha (0.0f)}}));
         fillAround (g, area, centre, radius);
     }
 
@@ -112,23 +96,25 @@ void paintGroundV3 (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
         const auto tintTail = luminousTail (base.withRotatedHue (spec.hueShift), tintColour);
         const juce::Point<float> from (area.getX() + 0.24f * area.getWidth(),
                                        area.getY() + 0.88f * area.getHeight());
-        g.setGradientFill (radial (from, 0.6f * longSide,
-                                   {{0.0, tintColour.withAlpha (t)},
-                                    {0.3, mix (tintColour, tintTail, 0.4f).withAlpha (0.42f * t)},
-                                    {0.55, tintTail.withAlpha (juce::jmin (0.015f, t))},
-                                    {0.7, tintTail.withAlpha (0.0f)},
-                                    {1.0, tintTail.withAlpha (0.0f)}}));
+        g.setGradientFill (radialGradient (from, 0.6f * longSide,
+                                           {{0.0, tintColour.withAlpha (t)},
+                                            {0.3, mix (tintColour, tintTail, 0.4f).withAlpha (0.42f * t)},
+                                            {0.55, tintTail.withAlpha (juce::jmin (0.015f, t))},
+                                            {0.7, tintTail.withAlpha (0.0f)},
+                                            {1.0, tintTail.withAlpha (0.0f)}}));
         g.fillRect (area);
     }
 
     if (const auto f = spec.floorGlow; f > 0.0f)
     {
         const auto band = area.withTrimmedTop (area.getHeight() * (1.0f - 0.38f));
-        juce::ColourGradient floor (tail.withAlpha (0.0f), band.getCentreX(), band.getY(), glow.withAlpha (f),
-                                    band.getCentreX(), band.getBottom(), false);
-        floor.addColour (0.3, tail.withAlpha (0.09f * f));
-        floor.addColour (0.55, mix (glow, tail, 0.55f).withAlpha (0.28f * f));
-        floor.addColour (0.8, mix (glow, tail, 0.2f).withAlpha (0.62f * f));
+        const auto floor =
+            linearGradient ({band.getCentreX(), band.getY()}, {band.getCentreX(), band.getBottom()},
+                            {{0.0, tail.withAlpha (0.0f)},
+                             {0.3, tail.withAlpha (0.09f * f)},
+                             {0.55, mix (glow, tail, 0.55f).withAlpha (0.28f * f)},
+                             {0.8, mix (glow, tail, 0.2f).withAlpha (0.62f * f)},
+                             {1.0, glow.withAlpha (f)}});
         g.setGradientFill (floor);
         g.fillRect (band);
     }
@@ -155,11 +141,11 @@ void paintCornerVignette (juce::Graphics& g, juce::Rectangle<float> area, float 
 
     for (auto corner : {area.getTopLeft(), area.getTopRight(), area.getBottomLeft(), area.getBottomRight()})
     {
-        g.setGradientFill (radial (corner, radius,
-                                   {{0.0, black.withAlpha (s)},
-                                    {0.4, black.withAlpha (0.42f * s)},
-                                    {0.7, black.withAlpha (0.12f * s)},
-                                    {1.0, black.withAlpha (0.0f)}}));
+        g.setGradientFill (radialGradient (corner, radius,
+                                           {{0.0, black.withAlpha (s)},
+                                            {0.4, black.withAlpha (0.42f * s)},
+                                            {0.7, black.withAlpha (0.12f * s)},
+                                            {1.0, black.withAlpha (0.0f)}}));
         fillAround (g, area, corner, radius);
     }
 }

@@ -1,5 +1,6 @@
 #include "loomkit/look/LightMix.h"
 
+#include "loomkit/look/HueMaths.h"
 #include "loomkit/look/RevealEase.h"
 
 #include <cmath>
@@ -10,11 +11,6 @@ namespace
 {
     constexpr float kGreySaturation = 0.001f;
 
-    float wrapUnit (float hue) noexcept
-    {
-        hue -= std::floor (hue);
-        return hue >= 1.0f ? 0.0f : hue;
-    }
 } // namespace
 
 juce::Colour LightMix::current() const noexcept
@@ -26,7 +22,7 @@ juce::Colour LightMix::current() const noexcept
     const auto e = revealEase (progress);
     const auto mix = [e] (float from, float to) { return from + (to - from) * e; };
 
-    return juce::Colour::fromHSV (wrapUnit (fromHue + hueDelta * e), mix (fromSaturation, toSaturation),
+    return juce::Colour::fromHSV (wrapHue (fromHue + hueDelta * e), mix (fromSaturation, toSaturation),
                                   mix (fromBrightness, toBrightness), mix (fromAlpha, toAlpha));
 }
 
@@ -59,11 +55,7 @@ void LightMix::retarget (juce::Colour newTarget, float fadeMs) noexcept
     else if (fromGrey && !toGrey)
         fromHue = toHue;
 
-    hueDelta = toHue - fromHue;
-    if (hueDelta > 0.5f)
-        hueDelta -= 1.0f;
-    else if (hueDelta < -0.5f)
-        hueDelta += 1.0f;
+    hueDelta = shorterHueDelta (fromHue, toHue);
 
     target = newTarget;
     durationMs = fadeMs;

@@ -1,5 +1,6 @@
 #include "loomkit/look/SurfaceDetails.h"
 
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/Palette.h"
 
 namespace loomkit::glass
@@ -21,10 +22,9 @@ void paintInnerHighlight (juce::Graphics& g, juce::Rectangle<float> rect, float 
 
     const juce::Colour white (0xffffffff);
     const auto lit = white.withAlpha (juce::jmin (1.0f, alpha));
-    juce::ColourGradient fade (white.withAlpha (0.0f), lineRect.getX(), lineRect.getY(),
-                               white.withAlpha (0.0f), lineRect.getRight(), lineRect.getY(), false);
-    fade.addColour (0.15, lit);
-    fade.addColour (0.85, lit);
+    const auto fade = linearGradient (
+        lineRect.getTopLeft(), lineRect.getTopRight(),
+        {{0.0, white.withAlpha (0.0f)}, {0.15, lit}, {0.85, lit}, {1.0, white.withAlpha (0.0f)}});
     g.setGradientFill (fade);
     g.fillRect (lineRect);
 }
@@ -38,11 +38,11 @@ void paintKnobWell (juce::Graphics& g, juce::Rectangle<float> rect)
     const auto well = juce::Rectangle<float> (d, d).withCentre (rect.getCentre());
     const juce::Colour black (0xff000000);
 
-    juce::ColourGradient shade (black.withAlpha (0.0f), well.getCentre(),
-                                black.withAlpha ((juce::uint8) 0x1f),
-                                well.getCentre().translated (0.5f * d, 0.0f), true);
-    shade.addColour (0.58, black.withAlpha (0.0f));
-    shade.addColour (0.85, black.withAlpha ((juce::uint8) 0x0e));
+    const auto shade = radialGradient (well.getCentre(), 0.5f * d,
+                                       {{0.0, black.withAlpha (0.0f)},
+                                        {0.58, black.withAlpha (0.0f)},
+                                        {0.85, black.withAlpha ((juce::uint8) 0x0e)},
+                                        {1.0, black.withAlpha ((juce::uint8) 0x1f)}});
     g.setGradientFill (shade);
     g.fillEllipse (well);
 

@@ -1,5 +1,6 @@
 #include "ui/theme/Atmosphere.h"
 
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/GrainTile.h"
 
 #include <cmath>
@@ -10,11 +11,6 @@ namespace
 {
     constexpr float kMaxPixelScale = 4.0f;
 
-    float pixelScaleOf (juce::Graphics& g)
-    {
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return std::isfinite (scale) ? juce::jlimit (1.0f, kMaxPixelScale, scale) : 1.0f;
-    }
 } // namespace
 
 loomkit::glass::GroundSpec Atmosphere::groundFor (juce::Point<float> centre)
@@ -73,7 +69,7 @@ void Atmosphere::bake()
 
 void Atmosphere::paint (juce::Graphics& g, juce::Rectangle<float> bounds, float level)
 {
-    const auto scale = pixelScaleOf (g);
+    const auto scale = juce::jmin (kMaxPixelScale, loomkit::glass::physicalPixelScale (g));
     if (!juce::approximatelyEqual (scale, pixelScale) || !std::isfinite (pixelScale))
     {
         pixelScale = scale;

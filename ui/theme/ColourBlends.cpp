@@ -1,5 +1,7 @@
 #include "ui/theme/ColourBlends.h"
 
+#include "loomkit/look/HueMaths.h"
+
 #include <array>
 #include <cmath>
 
@@ -14,21 +16,10 @@ namespace
         explicit Hsb (juce::Colour c) { c.getHSB (h, s, b); }
     };
 
-    float wrapUnit (float hue) noexcept
-    {
-        hue -= std::floor (hue);
-        return hue >= 1.0f ? 0.0f : hue;
-    }
-
     /** Hue from a towards b by t, the shorter way, wrapped into [0, 1). */
     float hueStep (float a, float b, float t) noexcept
     {
-        auto d = b - a;
-        if (d > 0.5f)
-            d -= 1.0f;
-        else if (d < -0.5f)
-            d += 1.0f;
-        return wrapUnit (a + d * t);
+        return loomkit::glass::wrapHue (a + loomkit::glass::shorterHueDelta (a, b) * t);
     }
 
     float lerp (float a, float b, float t) noexcept

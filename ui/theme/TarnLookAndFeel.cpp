@@ -1,6 +1,7 @@
 #include "ui/theme/TarnLookAndFeel.h"
 
 #include "loomkit/look/BrandFont.h"
+#include "loomkit/look/GradientStops.h"
 #include "loomkit/look/Palette.h"
 #include "ui/theme/ColourBlends.h"
 
@@ -14,7 +15,6 @@ namespace
     constexpr float kKnobInset = 6.0f;
     constexpr float kArcInset = 4.5f;
     constexpr float kCapShare = 0.66f;
-    constexpr int kTicks = 21;
     constexpr float kMinimumArcSpan = 0.012f;
     constexpr float kMinimumValue = 0.004f;
 
@@ -22,11 +22,6 @@ namespace
     {
         const auto value = (double) slider.getProperties().getWithDefault (name, 0.0);
         return std::isfinite (value) ? (float) value : 0.0f;
-    }
-
-    juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angle)
-    {
-        return centre.getPointOnCircumference (radius, angle);
     }
 
     juce::Path arc (juce::Point<float> centre, float radius, float from, float to)
@@ -103,20 +98,11 @@ void TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
         light = light.withSaturation (light.getSaturation() * desaturate);
     }
 
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    constexpr float kMaxPixelScale = 4.0f;
     drawCapSprite (g, centre, juce::jmax (juce::roundToInt (2.0f * capRadius), 10),
-                   std::isfinite (pixelScale) ? juce::jlimit (1.0f, 4.0f, pixelScale) : 1.0f);
+                   juce::jmin (kMaxPixelScale, loomkit::glass::physicalPixelScale (g)));
 
-    if (radius - capRadius >= 10.5f)
-    {
-        const auto outer = juce::jmin (radius - 5.0f, capRadius + 5.8f);
-        for (int i = 0; i < kTicks; ++i)
-        {
-            const auto angle = startAngle + (float) i * (endAngle - startAngle) / (float) (kTicks - 1);
-            g.setColour (textFaint.withAlpha ((juce::uint8) (i % 5 == 0 ? 0x8c : 0x52)));
-            g.drawLine ({onCircle (centre, capRadius + 2.5f, angle), onCircle (centre, outer, angle)}, 1.0f);
-        }
-    }
+    drawKnobTicks (g, centre, capRadius, radius, startAngle, endAngle);
 
     g.setColour (line.withAlpha ((juce::uint8) 0xe6));
     g.strokePath (arc (centre, radius, startAngle, endAngle), roundStroke (1.6f));
@@ -128,7 +114,8 @@ void TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     if (bipolar)
     {
         g.setColour (textFaint);
-        g.drawLine ({onCircle (centre, radius - 3.0f, arcStart), onCircle (centre, radius + 3.0f, arcStart)},
+        g.drawLine ({centre.getPointOnCircumference (radius - 3.0f, arcStart),
+                     centre.getPointOnCircumference (radius + 3.0f, arcStart)},
                     1.2f);
     }
 
@@ -140,8 +127,8 @@ void TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
         g.strokePath (valueArc, roundStroke (9.0f));
 
         const auto extent = valueArc.getBounds();
-        const auto from = onCircle (centre, radius, arcStart);
-        const auto to = onCircle (centre, radius, valueAngle);
+        const auto from = centre.getPointOnCircumference (radius, arcStart);
+        const auto to = centre.getPointOnCircumference (radius, valueAngle);
         juce::ColourGradient fill (light.withMultipliedAlpha (0.8f), from, tone.withMultipliedAlpha (0.8f),
                                    to, false);
         if (from.getDistanceFrom (to) < 0.5f)
@@ -151,12 +138,9 @@ void TarnLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
         g.strokePath (valueArc, roundStroke (3.0f));
     }
 
-    g.setColour (textHi.withAlpha ((juce::uint8) 0xeb));
-    g.drawLine (
-        {onCircle (centre, 0.45f * capRadius, valueAngle), onCircle (centre, 0.88f * capRadius, valueAngle)},
-        2.0f);
+    drawKnobPointer (g, centre, capRadius, valueAngle, textHi.withAlpha ((juce::uint8) 0xeb));
 
-    const auto dot = onCircle (centre, radius, valueAngle);
+    const auto dot = centre.getPointOnCircumference (radius, valueAngle);
     g.setColour (tone.withAlpha ((juce::uint8) 0x47));
     g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (dot));
     g.setColour (tone.withMultipliedAlpha (0.9f));
