@@ -65,6 +65,7 @@ juce::String asCppSource (const juce::MemoryBlock& png)
 {
     juce::String out;
     out << "// Written by tarn_logogen; do not edit.\n"
+        << "// clang-format off\n"
         << "#include \"corvan/logo/LogoImageData.h\"\n\n"
         << "namespace corvan::detail\n{\n"
         << "    extern const unsigned char kLogoPng[] = {\n";
@@ -81,7 +82,8 @@ juce::String asCppSource (const juce::MemoryBlock& png)
     out << "    };\n"
         << "    extern const std::size_t kLogoPngSize = " << juce::String ((juce::int64) png.getSize())
         << ";\n"
-        << "} // namespace corvan::detail\n";
+        << "} // namespace corvan::detail\n"
+        << "// clang-format on\n";
     return out;
 }
 } // namespace
