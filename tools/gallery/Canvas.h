@@ -1,0 +1,33 @@
+#pragma once
+
+// Small helpers for the gallery: an image to draw on, captions, and saving.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace gallery
+{
+/** Where the images go, and how many were written. */
+struct Output
+{
+    juce::File folder;
+    int written = 0;
+    bool failed = false;
+
+    /** Writes the image as name.png; remembers a failure. */
+    void save (const juce::Image& image, const juce::String& name);
+};
+
+/** A caption in the kit's dim type, centred under a cell. */
+void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+
+/** Paints a component (and its children) into a graphics context at its own position. */
+void paintComponentAt (juce::Graphics& g, juce::Component& component);
+
+/** The scenes. Each writes one or more images. */
+void renderControls (Output&);
+void renderKnobs (Output&);
+void renderPrimitives (Output&);
+void renderBackdrops (Output&);
+void renderTooltips (Output&);
+void renderShortcutSheets (Output&);
+} // namespace gallery
