@@ -4,9 +4,9 @@
 #include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/HostModifiers.h"
 #include "loomkit/controls/LayoutRounding.h"
-#include "loomkit/controls/PaletteStandIns.h"
 #include "loomkit/controls/ParseNumberWithSuffix.h"
 #include "loomkit/controls/ValueEntryColours.h"
+#include "loomkit/look/BrandFont.h"
 
 #include <cmath>
 #include <limits>
@@ -301,7 +301,7 @@ void ParameterValueEntry::setColours (juce::Colour fill, juce::Colour text, juce
 void ParameterValueEntry::setUiScale (float newScale)
 {
     uiScale = newScale;
-    editor.setFont (standIn::brandFont (kValueFontSize * uiScale));
+    editor.setFont (loomkit::brandFont (kValueFontSize * uiScale));
     editor.applyFontToAllText (editor.getFont());
     resized();
     repaint();
@@ -465,7 +465,7 @@ void ParameterValueEntry::paint (juce::Graphics& g)
             labelArea.removeFromRight (errorMarkWidth);
 
         g.setColour (textColour.withAlpha (enabled ? kLabelAlpha : kLabelDisabledAlpha));
-        g.setFont (standIn::brandFont (kLabelFontSize * s).withExtraKerningFactor (kLabelKerning));
+        g.setFont (loomkit::brandFont (kLabelFontSize * s).withExtraKerningFactor (kLabelKerning));
         g.drawText (label.toUpperCase(), labelArea, juce::Justification::centredLeft, true);
     }
 
@@ -476,7 +476,7 @@ void ParameterValueEntry::paint (juce::Graphics& g)
         const auto square = juce::Rectangle<int> (contentArea.getRight() - side, squareY, side, side);
 
         g.setColour (textColour);
-        g.setFont (standIn::brandFont (kErrorFontSize * s));
+        g.setFont (loomkit::brandFont (kErrorFontSize * s));
         g.drawText ("!", square, juce::Justification::centred, false);
     }
 
@@ -486,7 +486,7 @@ void ParameterValueEntry::paint (juce::Graphics& g)
             valueArea.removeFromRight (errorMarkWidth);
 
         g.setColour (enabled ? textColour : textColour.withAlpha (kValueDisabledAlpha));
-        g.setFont (standIn::brandFont (kValueFontSize * s));
+        g.setFont (loomkit::brandFont (kValueFontSize * s));
         g.drawText (valueToText (displayedValue), valueArea, juce::Justification::centredLeft, true);
     }
 }

@@ -1,7 +1,10 @@
 #include "ui/knob/ExactKnob.h"
 
 #include "loomkit/controls/LayoutRounding.h"
-#include "loomkit/controls/PaletteStandIns.h"
+#include "loomkit/look/BrandFont.h"
+#include "loomkit/look/GlassLookAndFeel.h"
+#include "loomkit/look/Palette.h"
+#include "ui/theme/Palette.h"
 #include "ui/knob/KnobValueText.h"
 
 namespace tarn::widgets
@@ -9,7 +12,6 @@ namespace tarn::widgets
 
 namespace
 {
-    namespace standIn = loomkit::ui::standIn;
     using loomkit::ui::roundHalfEven;
 
     /** Drag feel of every knob: velocity dragging that modifier keys never switch off. */
@@ -87,7 +89,7 @@ void ExactKnob::setUpValueEntry (const loomkit::ui::FeelSpec& feel)
     const auto unit = unitSuffix;
     valueEntry.valueToText = [unit] (float value) { return formatKnobValue (value, unit); };
     valueEntry.textToValue = [unit] (const juce::String& text) { return parseKnobValue (text, unit); };
-    valueEntry.setColours (standIn::glassBg, standIn::textHi, standIn::busLight);
+    valueEntry.setColours (loomkit::glass::glassBg, loomkit::glass::textHi, tarn::theme::busLight);
 }
 
 void ExactKnob::setUpCoupling()
@@ -155,8 +157,8 @@ void ExactKnob::paint (juce::Graphics& g)
 
     const auto fontSize =
         juce::jmax (kMinCaptionFontSize, kCaptionFontPerHeight * (float) captionBounds.getHeight());
-    g.setColour (standIn::textDim);
-    g.setFont (standIn::brandFont (fontSize, true).withExtraKerningFactor (kCaptionKerning));
+    g.setColour (loomkit::glass::textDim);
+    g.setFont (loomkit::brandFont (fontSize, true).withExtraKerningFactor (kCaptionKerning));
     g.drawText (caption, captionBounds, juce::Justification::centred, true);
 }
 
@@ -170,8 +172,9 @@ void ExactKnob::resized()
 
     valueEntry.setUiScale (juce::jlimit (kMinBoxScale, kMaxBoxScale, s));
 
-    if (auto accent = standIn::glassAccentOf (getLookAndFeel()))
-        valueEntry.setColours (standIn::glassBg, standIn::textHi, *accent);
+    // Under the glass look the value box takes the window's accent.
+    if (auto* glass = dynamic_cast<loomkit::glass::GlassLookAndFeel*> (&getLookAndFeel()))
+        valueEntry.setColours (loomkit::glass::glassBg, loomkit::glass::textHi, glass->accent);
 
     if (valueBeside)
     {
