@@ -1,0 +1,68 @@
+#pragma once
+
+#include "dsp/ChannelBlockParams.h"
+#include "dsp/Smoothing.h"
+#include "dsp/TransformerModel.h"
+
+namespace tarn::dsp
+{
+    /** The Channel-mode DSP: a gentle stereo-linked 1.5:1 compressor (COMP), the
+        transformer saturation of the low band (TONE) scaled by the group's ALL SATURATION,
+        the output trim and the gain that fades the Channel out for MUTE and solo ducking. */
+    class ChannelStrip final
+    {
+    public:
+        /** Computes coefficients and ramp steps for the rate, then resets. The loaded
+            voicing is kept. */
+        void prepare (double sampleRate, int numChannels) noexcept;
+
+        /** Clears every filter and detector state; every smoothed value jumps to its
+            target at the next block. */
+        void reset() noexcept;
+
+        /** Takes the block targets; loads the slot's voicing when it changed. */
+        void beginBlock (const ChannelBlockParams& params) noexcept;
+
+        /** Processes one chunk in place (the first one or two channels). */
+        void process (float* const* channels, int numChannels, int numSamples) noexcept;
+
+        //==============================================================================
+        /** Gain reduction in dB for the meters: the COMP reduction applied at the end of
+            the last chunk, 0 while COMP is bypassed. */
+        float getReduction() const noexcept { return reduction; }
+
+        /** The variance slot whose voicing is loaded, -1 before the first block. */
+        int getVoicingSlot() const noexcept { return voicingSlot; }
+
+        /** The voicing in use. */
+        const Voicing& getVoicing() const noexcept { return model.getVoicing(); }
+
+    private:
+        //==============================================================================
+        float compressorGain (float meanSquare) noexcept;
+
+        TransformerModel model;
+
+        double sampleRate = 44100.0;
+        float compAmount = 0.0f;
+        float thresholdDb = -8.0f;
+        float detectorCoef = 0.0f;
+        float attackCoef = 0.0f;
+        float releaseCoef = 0.0f;
+        float envelope = 1.0e-12f;
+        float grSmoothed = 0.0f;
+        float grShown = 0.0f;
+
+        int channelCount = 2;
+        int voicingSlot = -1;
+
+        LinearRamp driveRamp, gainRamp, trimRamp;
+        AmountGlide compSmoothed;
+        float compTarget = 0.0f;
+
+        float reduction = 0.0f;
+    };
+} // namespace tarn::dsp
+
+/** The Channel strip under the name the processor uses for it. */
+using ChannelStrip = tarn::dsp::ChannelStrip;

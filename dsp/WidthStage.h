@@ -1,0 +1,98 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/OnePole.h"
+#include "dsp/RationalTanh.h"
+
+#include <array>
+#include <cmath>
+
+namespace tarn::dsp
+{
+    /** WIDTH: widens the side signal above a 130 Hz mono floor. The side is split by a
+        fourth-order Linkwitz-Riley crossover; above it, four bands (130-550 Hz, -2 kHz,
+        -8 kHz, above) each get up to 2 dB of boost on their transients, and the whole
+        upper side grows by up to 30 %. The mid and the side below 130 Hz never change. */
+    class WidthStage final
+    {
+    public:
+        /** Number of side bands above the mono floor. */
+        static constexpr int kNumBands = 4;
+
+        //==============================================================================
+        /** Computes the filters and coefficients for the rate, then resets. */
+        void prepare (double sampleRate) noexcept;
+
+        /** Clears every filter, energy and boost. */
+        void reset() noexcept;
+
+        //==============================================================================
+        /** Runs one stereo frame at width w (0..1). The band followers always run; at a
+            width of at most 1e-6 the frame is left untouched. */
+        void processFrame (float& left, float& right, float w) noexcept
+        {
+            const float side = (left - right) / 2.0f;
+            const float mid = (left + right) / 2.0f;
+
+            const float sideLow = lowPass[1].processSample (lowPass[0].processSample (side));
+            const float sideHigh = highPass[1].processSample (highPass[0].processSample (side));
+
+            std::array<float, kNumBands> bands;
+            bands[0] = split[0].processSample (sideHigh);
+            const float h1 = sideHigh - bands[0];
+            bands[1] = split[1].processSample (h1);
+            const float h2 = h1 - bands[1];
+            bands[2] = split[2].processSample (h2);
+            bands[3] = h2 - bands[2];
+
+            for (std::size_t b = 0; b < kNumBands; ++b)
+                followBand (b, bands[b]);
+
+            if (w <= 1.0e-6f)
+                return;
+
+            float upper = 0.0f;
+            for (std::size_t b = 0; b < kNumBands; ++b)
+                upper += bands[b] * std::pow (10.0f, boostDb[b] * w / 20.0f);
+
+            const float newSide = sideLow + (1.0f + 0.3f * w) * upper;
+            left = mid + newSide;
+            right = mid - newSide;
+        }
+
+    private:
+        //==============================================================================
+        /** Transient boost of one band: up to 2 dB while its short-term energy runs more
+            than 3 dB above its long-term energy. */
+        void followBand (std::size_t b, float x) noexcept
+        {
+            const float e = x * x;
+            fastEnergy[b] += (e - fastEnergy[b]) * fastEnergyCoef;
+            slowEnergy[b] += (e - slowEnergy[b]) * slowEnergyCoef;
+
+            float target = 0.0f;
+            const float fastDb = 10.0f * std::log10 (fastEnergy[b] + 1.0e-20f);
+            if (fastDb > -60.0f)
+            {
+                const float d = fastDb - (10.0f * std::log10 (slowEnergy[b] + 1.0e-20f) + 3.0f);
+                float k = 0.0f;
+                if (d >= 3.0f)
+                    k = d;
+                else if (d > -3.0f)
+                    k = (d + 3.0f) * (d + 3.0f) / 12.0f;
+                target = 2.0f * rationalTanh (0.5f * k);
+            }
+
+            boostDb[b] += (target - boostDb[b]) * (target > boostDb[b] ? attackCoef[b] : releaseCoef[b]);
+        }
+
+        double sampleRate = 44100.0;
+        std::array<Biquad, 2> lowPass {};
+        std::array<Biquad, 2> highPass {};
+        std::array<OnePole, 3> split {};
+        std::array<float, kNumBands> fastEnergy {}, slowEnergy {}, boostDb {};
+        std::array<float, kNumBands> attackCoef {}, releaseCoef {};
+        float fastEnergyCoef = 0.0f;
+        float slowEnergyCoef = 0.0f;
+    };
+} // namespace tarn::dsp
