@@ -4,6 +4,7 @@
 
 #include "dsp/BusEngine.h"
 #include "dsp/ChannelStrip.h"
+#include "dsp/Sanitise.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
