@@ -10,15 +10,12 @@ namespace tarn::dsp
 {
     namespace
     {
-        constexpr double kCompTimeSeconds = 0.03;    // detector and attack
-        constexpr double kReleaseSeconds = 0.12;
         constexpr double kDriveRampSeconds = 0.02;   // one unit of drive per 20 ms
         constexpr double kGainRampSeconds = 0.01;    // MUTE and ducking fade
         constexpr double kTrimRampSeconds = 0.02;
         constexpr float kMaxTrimDb = 12.0f;
         constexpr float kMaxDrive = 2.0f;
         constexpr float kBypassAmount = 1.0e-6f;
-        constexpr float kMaxReductionDb = 6.0f;      // soft ceiling of the shown reduction
     } // namespace
 
     //==============================================================================
@@ -29,8 +26,7 @@ namespace tarn::dsp
         channelCount = numChannels < 2 ? 1 : 2;
         model.prepare (sampleRate, channelCount);
 
-        detectorCoef = attackCoef = timeCoefficient (kCompTimeSeconds, sampleRate);
-        releaseCoef = timeCoefficient (kReleaseSeconds, sampleRate);
+        compressor.prepare (sampleRate);
 
         driveRamp.step = (float) (1.0 / (kDriveRampSeconds * sampleRate));
         gainRamp.step = (float) (1.0 / (kGainRampSeconds * sampleRate));
@@ -42,9 +38,7 @@ namespace tarn::dsp
     void ChannelStrip::reset() noexcept
     {
         model.reset();
-        envelope = 1.0e-12f;
-        grSmoothed = 0.0f;
-        grShown = 0.0f;
+        compressor.reset();
         reduction = 0.0f;
         driveRamp.restart();
         gainRamp.restart();
@@ -72,24 +66,6 @@ namespace tarn::dsp
     }
 
     //==============================================================================
-    float ChannelStrip::compressorGain (float meanSquare) noexcept
-    {
-        envelope += (meanSquare - envelope) * detectorCoef;
-        const float levelDb = 10.0f * std::log10 (envelope + 1.0e-20f);
-        const float over = levelDb - thresholdDb;
-
-        // 1.5:1 above the threshold, with a 6 dB soft knee
-        float gr = 0.0f;
-        if (over >= 3.0f)
-            gr = over / 3.0f;
-        else if (over > -3.0f)
-            gr = (over + 3.0f) * (over + 3.0f) / 36.0f;
-
-        grSmoothed += (gr - grSmoothed) * (gr > grSmoothed ? attackCoef : releaseCoef);
-        grShown = kMaxReductionDb * std::tanh (grSmoothed / kMaxReductionDb);
-        return std::pow (10.0f, -grShown / 20.0f);
-    }
-
     void ChannelStrip::process (float* const* channels, int numChannels, int numSamples) noexcept
     {
         jassert (numSamples >= 0);
@@ -98,38 +74,44 @@ namespace tarn::dsp
             return;
 
         compAmount = std::clamp (compSmoothed.advance (compTarget, numSamples), 0.0f, 1.0f);
-        thresholdDb = -8.0f - 24.0f * compAmount;
+        compressor.setAmount (compAmount);
         const bool compActive = compAmount > kBypassAmount;
 
         driveRamp.startIfNeeded();
         gainRamp.startIfNeeded();
         trimRamp.startIfNeeded();
 
-        float* left = channels[0];
-        float* right = numCh > 1 ? channels[1] : nullptr;
+        for (int start = 0; start < numSamples; start += kRunLength)
+            processRun (channels[0] + start, numCh > 1 ? channels[1] + start : nullptr,
+                        std::min (kRunLength, numSamples - start), compActive);
 
-        for (int i = 0; i < numSamples; ++i)
+        reduction = compActive ? compressor.getReduction() : 0.0f;
+    }
+
+    void ChannelStrip::processRun (float* left, float* right, int n, bool compActive) noexcept
+    {
+        for (int i = 0; i < n; ++i)
         {
-            const float drive = driveRamp.next();
-            const float gain = gainRamp.next();
-            const float trim = trimRamp.next();
-
-            float xL = sanitiseSample (left[i]);
-            float xR = right != nullptr ? sanitiseSample (right[i]) : 0.0f;
-
-            if (compActive)
-            {
-                const float meanSquare = right != nullptr ? (xL * xL + xR * xR) / 2.0f : xL * xL;
-                const float g = compressorGain (meanSquare);
-                xL *= g;
-                xR *= g;
-            }
-
-            left[i] = (xL + model.processSample (0, xL, drive)) * gain * trim;
-            if (right != nullptr)
-                right[i] = (xR + model.processSample (1, xR, drive)) * gain * trim;
+            driveValues[(std::size_t) i] = driveRamp.next();
+            gainValues[(std::size_t) i] = gainRamp.next();
+            trimValues[(std::size_t) i] = trimRamp.next();
         }
 
-        reduction = compActive ? grShown : 0.0f;
+        for (int i = 0; i < n; ++i)
+            left[i] = sanitiseSample (left[i]);
+        if (right != nullptr)
+            for (int i = 0; i < n; ++i)
+                right[i] = sanitiseSample (right[i]);
+
+        // COMP; at 0 it is skipped and its detector rests
+        if (compActive)
+            compressor.process (left, right, n);
+
+        // TONE: x + the transformer's residual, then MUTE/solo gain and trim
+        model.addResidual (left, right, driveValues.data(), n);
+        for (auto* x : { left, right })
+            if (x != nullptr)
+                for (int i = 0; i < n; ++i)
+                    x[i] = x[i] * gainValues[(std::size_t) i] * trimValues[(std::size_t) i];
     }
 } // namespace tarn::dsp

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "dsp/ChannelBlockParams.h"
+#include "dsp/ChannelCompressor.h"
 #include "dsp/Smoothing.h"
 #include "dsp/TransformerModel.h"
+
+#include <array>
 
 namespace tarn::dsp
 {
@@ -39,19 +42,17 @@ namespace tarn::dsp
 
     private:
         //==============================================================================
-        float compressorGain (float meanSquare) noexcept;
+        /** Samples processed per inner run: the ramps' values for a run are kept in
+            fixed arrays. */
+        static constexpr int kRunLength = ChannelCompressor::kMaxSamples;
+
+        void processRun (float* left, float* right, int numSamples, bool compActive) noexcept;
 
         TransformerModel model;
+        ChannelCompressor compressor;
 
         double sampleRate = 44100.0;
         float compAmount = 0.0f;
-        float thresholdDb = -8.0f;
-        float detectorCoef = 0.0f;
-        float attackCoef = 0.0f;
-        float releaseCoef = 0.0f;
-        float envelope = 1.0e-12f;
-        float grSmoothed = 0.0f;
-        float grShown = 0.0f;
 
         int channelCount = 2;
         int voicingSlot = -1;
@@ -61,6 +62,8 @@ namespace tarn::dsp
         float compTarget = 0.0f;
 
         float reduction = 0.0f;
+
+        std::array<float, kRunLength> driveValues {}, gainValues {}, trimValues {};
     };
 } // namespace tarn::dsp
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FastMath.h"
 #include "dsp/Smoothing.h"
 
 #include <cmath>
@@ -49,7 +50,7 @@ namespace tarn::dsp
             const float meanSquare = (xL * xL + xR * xR) / 2.0f;
             envelope += (meanSquare - envelope) * detectorCoef;
 
-            const float level = 10.0f * std::log10 (envelope + 1.0e-20f) + levelOffset;
+            const float level = powerToDecibels (envelope + 1.0e-20f) + levelOffset;
             const float over = level + 18.0f;
 
             // 2:1 above the threshold, 6 dB soft knee
@@ -74,7 +75,7 @@ namespace tarn::dsp
                 coef = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
             }
             grSmoothed += (gr - grSmoothed) * coef;
-            change = kMaxChangeDb * std::tanh (grSmoothed / kMaxChangeDb);
+            change = kMaxChangeDb * fastTanh (grSmoothed / kMaxChangeDb);
 
             // transient edges: how far the fast level runs ahead of the slow one
             fastLevel += (level - fastLevel) * fastFollowerCoef;
@@ -85,7 +86,7 @@ namespace tarn::dsp
 
             direction.next();
             const float gainDb = direction.current * change + transientLift;
-            return std::pow (10.0f, gainDb / 20.0f);
+            return decibelsToGain (gainDb);
         }
 
     private:

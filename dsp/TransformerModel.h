@@ -44,7 +44,45 @@ namespace tarn::dsp
         /** Runs one sample of one channel at drive d and returns the residual to add. */
         float processSample (int channel, float x, float drive) noexcept
         {
-            auto& st = state[(std::size_t) channel];
+            return residualOf (state[(std::size_t) channel], x, drive);
+        }
+
+        /** Adds the residual to n samples in place, sample i at drive[i]; right is null
+            for one channel. */
+        void addResidual (float* left, float* right, const float* drive, int n) noexcept
+        {
+            // local copies stay in registers; the two channels' recursions interleave
+            auto stL = state[0];
+            if (right == nullptr)
+            {
+                for (int i = 0; i < n; ++i)
+                    left[i] += residualOf (stL, left[i], drive[i]);
+            }
+            else
+            {
+                auto stR = state[1];
+                for (int i = 0; i < n; ++i)
+                {
+                    left[i] += residualOf (stL, left[i], drive[i]);
+                    right[i] += residualOf (stR, right[i], drive[i]);
+                }
+                state[1] = stR;
+            }
+            state[0] = stL;
+        }
+
+    private:
+        //==============================================================================
+        struct ChannelState
+        {
+            OnePole corner;  // saturating band, at the voicing's corner
+            OnePole tilt;    // 700 Hz split of the tilt stage
+            OnePole air;     // 12 kHz band limit of the residual
+            OnePole dc;      // 10 Hz, removes the residual's DC
+        };
+
+        float residualOf (ChannelState& st, float x, float drive) const noexcept
+        {
             const float lp = st.corner.processSample (x);
 
             float y = 0.0f;
@@ -67,16 +105,6 @@ namespace tarn::dsp
             const float residual = a - b;
             return std::abs (residual) < kSilentResidual ? 0.0f : residual;
         }
-
-    private:
-        //==============================================================================
-        struct ChannelState
-        {
-            OnePole corner;  // saturating band, at the voicing's corner
-            OnePole tilt;    // 700 Hz split of the tilt stage
-            OnePole air;     // 12 kHz band limit of the residual
-            OnePole dc;      // 10 Hz, removes the residual's DC
-        };
 
         double sampleRate = 44100.0;
         int channels = 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/FastMath.h"
 #include "dsp/OnePole.h"
 #include "dsp/RationalTanh.h"
 
@@ -53,7 +54,7 @@ namespace tarn::dsp
 
             float upper = 0.0f;
             for (std::size_t b = 0; b < kNumBands; ++b)
-                upper += bands[b] * std::pow (10.0f, boostDb[b] * w / 20.0f);
+                upper += bands[b] * decibelsToGain (boostDb[b] * w);
 
             const float newSide = sideLow + (1.0f + 0.3f * w) * upper;
             left = mid + newSide;
@@ -70,21 +71,22 @@ namespace tarn::dsp
             fastEnergy[b] += (e - fastEnergy[b]) * fastEnergyCoef;
             slowEnergy[b] += (e - slowEnergy[b]) * slowEnergyCoef;
 
+            // d = fast level - (slow level + 3 dB); nothing happens while d <= -3 dB,
+            // that is while the fast energy does not exceed the slow one, or below -60 dB
+            const float fast = fastEnergy[b] + 1.0e-20f;
+            const float slow = slowEnergy[b] + 1.0e-20f;
             float target = 0.0f;
-            const float fastDb = 10.0f * std::log10 (fastEnergy[b] + 1.0e-20f);
-            if (fastDb > -60.0f)
+            if (fast > kFloorEnergy && fast > slow)
             {
-                const float d = fastDb - (10.0f * std::log10 (slowEnergy[b] + 1.0e-20f) + 3.0f);
-                float k = 0.0f;
-                if (d >= 3.0f)
-                    k = d;
-                else if (d > -3.0f)
-                    k = (d + 3.0f) * (d + 3.0f) / 12.0f;
+                const float d = powerToDecibels (fast / slow) - 3.0f;
+                const float k = d >= 3.0f ? d : (d + 3.0f) * (d + 3.0f) / 12.0f;
                 target = 2.0f * rationalTanh (0.5f * k);
             }
 
             boostDb[b] += (target - boostDb[b]) * (target > boostDb[b] ? attackCoef[b] : releaseCoef[b]);
         }
+
+        static constexpr float kFloorEnergy = 1.0e-6f; // -60 dB
 
         double sampleRate = 44100.0;
         std::array<Biquad, 2> lowPass {};
