@@ -28,7 +28,7 @@ namespace tarn::dsp
         /** Stands in for the band gains while the EQ is off. */
         const std::array<float, kNumEqBands>& flatEq() noexcept
         {
-            static const std::array<float, kNumEqBands> kEqFlat {};
+            static constexpr std::array<float, kNumEqBands> kEqFlat {};
             return kEqFlat;
         }
     } // namespace
