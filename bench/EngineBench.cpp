@@ -42,11 +42,11 @@ namespace
         std::vector<float> left, right;
     };
 
+    /** CPU nanoseconds per stereo frame. */
     void setFrameCounter (benchmark::State& state)
     {
-        state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * kBlock,
+        state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * kBlock * 1.0e-9,
                                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["ns_per_frame"] = state.counters["ns_per_frame"].value * 1.0e9;
     }
 
     void runChannel (benchmark::State& state, float tone, float comp)
@@ -117,5 +117,3 @@ BENCHMARK (ChannelToneComp);
 BENCHMARK (BusDefaults);
 BENCHMARK (BusEveryModule);
 BENCHMARK (BusEveryModuleFlood);
-
-BENCHMARK_MAIN();
