@@ -14,6 +14,7 @@ namespace tarn::dsp
         constexpr float kMaxOutputDb = 12.0f;
         constexpr float kMinOutputDb = -12.0f;
         constexpr float kMinOutputGain = 0.251188636f; // -12 dB
+        constexpr float kBypassAmount = 1.0e-6f;
         constexpr double kDriveRampSeconds = 0.02;
         constexpr double kWidthRampSeconds = 0.02;
         constexpr double kSpaceRampSeconds = 0.02;
@@ -52,6 +53,7 @@ namespace tarn::dsp
 
         driveRamp.step = (float) (1.0 / (kDriveRampSeconds * sampleRate));
         widthRamp.step = (float) (1.0 / (kWidthRampSeconds * sampleRate));
+        widthEngage.step = widthRamp.step;
         spaceRamp.step = (float) (1.0 / (kSpaceRampSeconds * sampleRate));
         mixRamp.step = (float) (1.0 / (kMixRampSeconds * sampleRate));
         outputRamp.step = (float) (1.0 / (kOutputRampSeconds * sampleRate));
@@ -69,6 +71,7 @@ namespace tarn::dsp
         space.reset();
         driveRamp.restart();
         widthRamp.restart();
+        widthEngage.restart();
         spaceRamp.restart();
         mixRamp.restart();
         outputRamp.restart();
@@ -81,6 +84,7 @@ namespace tarn::dsp
     {
         driveRamp.target = kAmpDrivePerSaturation * clampOr (p.allSaturation, 0.0f, kMaxSaturation, 0.0f);
         widthRamp.target = moduleTarget (p.width, p.widthOn);
+        widthEngage.target = widthRamp.target > kBypassAmount ? 1.0f : 0.0f;
         spaceRamp.target = moduleTarget (p.space, p.spaceOn);
         mixRamp.target = clampOr (p.mix, 0.0f, 1.0f, 0.0f);
 
@@ -91,6 +95,7 @@ namespace tarn::dsp
         {
             driveRamp.startIfNeeded();
             widthRamp.startIfNeeded();
+            widthEngage.startIfNeeded();
             spaceRamp.startIfNeeded();
             mixRamp.startIfNeeded();
             outputRamp.startIfNeeded();
@@ -156,7 +161,7 @@ namespace tarn::dsp
         }
 
         // third pass: PUSH / FLOOD
-        if (push.isActive())
+        if (push.isRunning())
         {
             for (int i = 0; i < numSamples; ++i)
             {
@@ -174,6 +179,7 @@ namespace tarn::dsp
         for (int i = 0; i < numSamples; ++i)
         {
             const float w = widthRamp.next();
+            const float engage = widthEngage.next();
             const float s = spaceRamp.next();
             const float mix = mixRamp.next();
             const float out = outputRamp.next();
@@ -182,7 +188,7 @@ namespace tarn::dsp
             if (stereo)
             {
                 float xR = right[i];
-                width.processFrame (xL, xR, w);
+                width.processFrame (xL, xR, w, engage);
                 xL = space.processSample (0, xL, s);
                 xR = space.processSample (1, xR, s);
 

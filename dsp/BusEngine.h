@@ -72,6 +72,7 @@ namespace tarn::dsp
         std::vector<float> dryLeft, dryRight;
 
         LinearRamp driveRamp, widthRamp, spaceRamp, mixRamp, outputRamp;
+        LinearRamp widthEngage; // 0..1: how much of the widened signal is heard
 
         float inputPeak = 0.0f;
         CorrelationMeter correlation;

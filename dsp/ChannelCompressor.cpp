@@ -30,6 +30,7 @@ namespace tarn::dsp
         envelope = 1.0e-12f;
         grSmoothed = 0.0f;
         grShown = 0.0f;
+        applied = 0.0f;
     }
 
     void ChannelCompressor::setAmount (float amount) noexcept
@@ -37,7 +38,7 @@ namespace tarn::dsp
         thresholdDb = -8.0f - 24.0f * amount;
     }
 
-    void ChannelCompressor::process (float* left, float* right, int numSamples) noexcept
+    void ChannelCompressor::process (float* left, float* right, int numSamples, const float* engage) noexcept
     {
         jassert (numSamples <= kMaxSamples);
         const int n = std::min (numSamples, kMaxSamples);
@@ -79,7 +80,8 @@ namespace tarn::dsp
         for (int i = 0; i < n; ++i)
         {
             grShown = kMaxReductionDb * fastTanh (w[i] / kMaxReductionDb);
-            w[i] = decibelsToGain (-grShown);
+            applied = grShown * engage[i];
+            w[i] = decibelsToGain (-applied);
         }
 
         for (int i = 0; i < n; ++i)

@@ -24,12 +24,13 @@ namespace tarn::dsp
         /** Sets the threshold for a COMP amount of 0..1. */
         void setAmount (float amount) noexcept;
 
-        /** Compresses up to kMaxSamples samples in place; right is null for one channel,
-            whose detector then reads x squared. */
-        void process (float* left, float* right, int numSamples) noexcept;
+        /** Compresses up to kMaxSamples samples in place, applying the share engage[i]
+            (0..1) of the reduction to sample i; right is null for one channel, whose
+            detector then reads x squared. */
+        void process (float* left, float* right, int numSamples, const float* engage) noexcept;
 
         /** The reduction in dB applied to the last sample, 0..6. */
-        float getReduction() const noexcept { return grShown; }
+        float getReduction() const noexcept { return applied; }
 
     private:
         //==============================================================================
@@ -41,6 +42,7 @@ namespace tarn::dsp
         float envelope = 1.0e-12f;
         float grSmoothed = 0.0f;
         float grShown = 0.0f;
+        float applied = 0.0f;
         std::array<float, kMaxSamples> work {};
     };
 } // namespace tarn::dsp

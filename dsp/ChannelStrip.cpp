@@ -13,6 +13,7 @@ namespace tarn::dsp
         constexpr double kDriveRampSeconds = 0.02;   // one unit of drive per 20 ms
         constexpr double kGainRampSeconds = 0.01;    // MUTE and ducking fade
         constexpr double kTrimRampSeconds = 0.02;
+        constexpr double kCompEngageSeconds = 0.02;
         constexpr float kMaxTrimDb = 12.0f;
         constexpr float kMaxDrive = 2.0f;
         constexpr float kBypassAmount = 1.0e-6f;
@@ -31,6 +32,7 @@ namespace tarn::dsp
         driveRamp.step = (float) (1.0 / (kDriveRampSeconds * sampleRate));
         gainRamp.step = (float) (1.0 / (kGainRampSeconds * sampleRate));
         trimRamp.step = (float) (1.0 / (kTrimRampSeconds * sampleRate));
+        compEngage.step = (float) (1.0 / (kCompEngageSeconds * sampleRate));
 
         reset();
     }
@@ -43,6 +45,7 @@ namespace tarn::dsp
         driveRamp.restart();
         gainRamp.restart();
         trimRamp.restart();
+        compEngage.restart();
         compSmoothed.restart();
     }
 
@@ -75,20 +78,24 @@ namespace tarn::dsp
 
         compAmount = std::clamp (compSmoothed.advance (compTarget, numSamples), 0.0f, 1.0f);
         compressor.setAmount (compAmount);
-        const bool compActive = compAmount > kBypassAmount;
+        compEngage.target = compAmount > kBypassAmount ? 1.0f : 0.0f;
 
         driveRamp.startIfNeeded();
         gainRamp.startIfNeeded();
         trimRamp.startIfNeeded();
+        compEngage.startIfNeeded();
+
+        // COMP runs while its amount is above 0 and while its reduction fades out
+        const bool compRunning = compEngage.target > 0.0f || compEngage.current > 0.0f;
 
         for (int start = 0; start < numSamples; start += kRunLength)
             processRun (channels[0] + start, numCh > 1 ? channels[1] + start : nullptr,
-                        std::min (kRunLength, numSamples - start), compActive);
+                        std::min (kRunLength, numSamples - start), compRunning);
 
-        reduction = compActive ? compressor.getReduction() : 0.0f;
+        reduction = compRunning ? compressor.getReduction() : 0.0f;
     }
 
-    void ChannelStrip::processRun (float* left, float* right, int n, bool compActive) noexcept
+    void ChannelStrip::processRun (float* left, float* right, int n, bool compRunning) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
@@ -103,9 +110,13 @@ namespace tarn::dsp
             for (int i = 0; i < n; ++i)
                 right[i] = sanitiseSample (right[i]);
 
-        // COMP; at 0 it is skipped and its detector rests
-        if (compActive)
-            compressor.process (left, right, n);
+        // COMP; once it has faded out it is skipped and its detector rests
+        if (compRunning)
+        {
+            for (int i = 0; i < n; ++i)
+                engageValues[(std::size_t) i] = compEngage.next();
+            compressor.process (left, right, n, engageValues.data());
+        }
 
         // TONE: x + the transformer's residual, then MUTE/solo gain and trim
         model.addResidual (left, right, driveValues.data(), n);

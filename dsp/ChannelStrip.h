@@ -46,7 +46,7 @@ namespace tarn::dsp
             fixed arrays. */
         static constexpr int kRunLength = ChannelCompressor::kMaxSamples;
 
-        void processRun (float* left, float* right, int numSamples, bool compActive) noexcept;
+        void processRun (float* left, float* right, int numSamples, bool compRunning) noexcept;
 
         TransformerModel model;
         ChannelCompressor compressor;
@@ -58,12 +58,17 @@ namespace tarn::dsp
         int voicingSlot = -1;
 
         LinearRamp driveRamp, gainRamp, trimRamp;
+
+        // 0..1: the share of the COMP reduction applied. The amount only moves the
+        // threshold, so a hot signal is still compressed when the amount snaps to 0;
+        // this lets that reduction fade out over 20 ms instead of stopping at once.
+        LinearRamp compEngage;
         AmountGlide compSmoothed;
         float compTarget = 0.0f;
 
         float reduction = 0.0f;
 
-        std::array<float, kRunLength> driveValues {}, gainValues {}, trimValues {};
+        std::array<float, kRunLength> driveValues {}, gainValues {}, trimValues {}, engageValues {};
     };
 } // namespace tarn::dsp
 

@@ -11,6 +11,7 @@ namespace tarn::dsp
     {
         constexpr float kBypassAmount = 1.0e-6f;
         constexpr double kDirectionFlipSeconds = 0.12;
+        constexpr double kEngageSeconds = 0.02;
     } // namespace
 
     void PushCompressor::prepare (double newSampleRate) noexcept
@@ -31,6 +32,7 @@ namespace tarn::dsp
 
         // the direction runs from -1 to +1, so a flip covers 2 units in 120 ms
         direction.step = (float) (2.0 / (kDirectionFlipSeconds * sampleRate));
+        engage.step = (float) (1.0 / (kEngageSeconds * sampleRate));
 
         reset();
     }
@@ -40,7 +42,8 @@ namespace tarn::dsp
         smoothedAmount.restart();
         amount = 0.0f;
         levelOffset = -18.0f;
-        active = false;
+        running = false;
+        engage.restart();
         envelope = 1.0e-12f;
         grSmoothed = 0.0f;
         memory = 0.0f;
@@ -57,9 +60,11 @@ namespace tarn::dsp
         amount = std::clamp (smoothedAmount.advance (clampOr (targetAmount, 0.0f, 1.0f, 0.0f), numSamples), 0.0f, 1.0f);
         levelOffset = 30.0f * amount - 18.0f;
         direction.target = flood ? 1.0f : -1.0f;
-        active = amount > kBypassAmount;
+        engage.target = amount > kBypassAmount ? 1.0f : 0.0f;
+        engage.startIfNeeded();
+        running = engage.target > 0.0f || engage.current > 0.0f;
 
-        if (! active)
+        if (! running)
         {
             reduction = 0.0f;
             direction.current = direction.target;
@@ -73,6 +78,6 @@ namespace tarn::dsp
 
     void PushCompressor::endPiece() noexcept
     {
-        reduction = -direction.current * change;
+        reduction = -direction.current * change * engage.current;
     }
 } // namespace tarn::dsp

@@ -22,7 +22,7 @@ namespace tarn::dsp
         void prepare (double sampleRate) noexcept;
 
         /** Clears detector and followers; the amount jumps to its target at the next
-            piece and the direction at the next active piece. */
+            piece and the direction at the next running piece. */
         void reset() noexcept;
 
         /** Glides the amount towards its target over a piece of numSamples and sets the
@@ -30,8 +30,9 @@ namespace tarn::dsp
             direction and clear the reduction. */
         void beginPiece (float targetAmount, bool flood, int numSamples) noexcept;
 
-        /** True when the dynamics pass runs for the current piece. */
-        bool isActive() const noexcept { return active; }
+        /** True when the dynamics pass runs for the current piece: while the amount is
+            above 0, and for the 20 ms in which its gain change fades out after that. */
+        bool isRunning() const noexcept { return running; }
 
         /** The clamped amount of the current piece. */
         float getAmount() const noexcept { return amount; }
@@ -40,7 +41,7 @@ namespace tarn::dsp
             while flooding, 0 while bypassed. The transient lift is not included. */
         float getReduction() const noexcept { return reduction; }
 
-        /** Call after the last frame of an active piece: publishes the reduction. */
+        /** Call after the last frame of a running piece: publishes the reduction. */
         void endPiece() noexcept;
 
         //==============================================================================
@@ -85,7 +86,7 @@ namespace tarn::dsp
             transientLift += (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
 
             direction.next();
-            const float gainDb = direction.current * change + transientLift;
+            const float gainDb = (direction.current * change + transientLift) * engage.next();
             return decibelsToGain (gainDb);
         }
 
@@ -95,7 +96,12 @@ namespace tarn::dsp
         AmountGlide smoothedAmount;
         float amount = 0.0f;
         float levelOffset = -18.0f;
-        bool active = false;
+        bool running = false;
+
+        // 0..1: the share of the gain change applied. The amount only moves the
+        // threshold, so a hot bus is still being glued (or lifted) when the amount snaps
+        // to 0; this lets that change fade out over 20 ms instead of stopping at once.
+        LinearRamp engage;
 
         float detectorCoef = 0.0f;
         float slowAttackCoef = 0.0f, fastAttackCoef = 0.0f;

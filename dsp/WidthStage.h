@@ -28,9 +28,10 @@ namespace tarn::dsp
         void reset() noexcept;
 
         //==============================================================================
-        /** Runs one stereo frame at width w (0..1). The band followers always run; at a
-            width of at most 1e-6 the frame is left untouched. */
-        void processFrame (float& left, float& right, float w) noexcept
+        /** Runs one stereo frame at width w (0..1), of which the share `engage` (0..1) is
+            heard. The band followers always run; at an engage of 0 the frame is left
+            untouched, at 1 it is the widened frame. */
+        void processFrame (float& left, float& right, float w, float engage) noexcept
         {
             const float side = (left - right) / 2.0f;
             const float mid = (left + right) / 2.0f;
@@ -49,7 +50,7 @@ namespace tarn::dsp
             for (std::size_t b = 0; b < kNumBands; ++b)
                 followBand (b, bands[b]);
 
-            if (w <= 1.0e-6f)
+            if (engage <= 0.0f)
                 return;
 
             float upper = 0.0f;
@@ -57,8 +58,22 @@ namespace tarn::dsp
                 upper += bands[b] * decibelsToGain (boostDb[b] * w);
 
             const float newSide = sideLow + (1.0f + 0.3f * w) * upper;
-            left = mid + newSide;
-            right = mid - newSide;
+            const float wideLeft = mid + newSide;
+            const float wideRight = mid - newSide;
+
+            // Even at a width of 0 the rebuilt side is the crossover's all-pass of the
+            // side, not the side itself (near 130 Hz almost its inverse), so switching
+            // between the two at once would click: they are crossfaded instead.
+            if (engage >= 1.0f)
+            {
+                left = wideLeft;
+                right = wideRight;
+            }
+            else
+            {
+                left += engage * (wideLeft - left);
+                right += engage * (wideRight - right);
+            }
         }
 
     private:
