@@ -8,10 +8,21 @@ namespace tarn::dsp
 {
     namespace
     {
-        float omega (float frequency, double sampleRate) noexcept
+        /** cos w and alpha = sin (w) / k of a cookbook design at f. */
+        struct Angle
         {
-            return 2.0f * kPi * frequency / (float) sampleRate;
+            float cosw;
+            float alpha;
+        };
+
+        Angle angleFor (float frequency, float k, double sampleRate) noexcept
+        {
+            const float w = 2.0f * kPi * frequency / (float) sampleRate;
+            return { std::cos (w), std::sin (w) / k };
         }
+
+        /** k of a shelf with slope 1, alpha = sin (w) / 2 * sqrt (2): 2 / sqrt (2). */
+        constexpr float kShelfK = 1.41421356f;
     } // namespace
 
     void Biquad::setIdentity() noexcept
@@ -31,59 +42,40 @@ namespace tarn::dsp
 
     void Biquad::setLowPass (float frequency, float k, double sampleRate) noexcept
     {
-        const float w = omega (frequency, sampleRate);
-        const float cosw = std::cos (w);
-        const float alpha = std::sin (w) / k;
-        setNormalised ((1.0f - cosw) / 2.0f, 1.0f - cosw, (1.0f - cosw) / 2.0f,
-                       1.0f + alpha, -2.0f * cosw, 1.0f - alpha);
+        const auto [c, alpha] = angleFor (frequency, k, sampleRate);
+        setNormalised ((1.0f - c) / 2.0f, 1.0f - c, (1.0f - c) / 2.0f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
     }
 
     void Biquad::setHighPass (float frequency, float k, double sampleRate) noexcept
     {
-        const float w = omega (frequency, sampleRate);
-        const float cosw = std::cos (w);
-        const float alpha = std::sin (w) / k;
-        setNormalised ((1.0f + cosw) / 2.0f, -(1.0f + cosw), (1.0f + cosw) / 2.0f,
-                       1.0f + alpha, -2.0f * cosw, 1.0f - alpha);
+        const auto [c, alpha] = angleFor (frequency, k, sampleRate);
+        setNormalised ((1.0f + c) / 2.0f, -(1.0f + c), (1.0f + c) / 2.0f, 1.0f + alpha, -2.0f * c, 1.0f - alpha);
     }
 
     void Biquad::setLowShelf (float frequency, float gainDb, double sampleRate) noexcept
     {
         const float a = std::pow (10.0f, gainDb / 40.0f);
-        const float w = omega (frequency, sampleRate);
-        const float cosw = std::cos (w);
-        const float alpha = std::sin (w) / 2.0f * std::sqrt (2.0f); // shelf slope 1
-        const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * alpha;
-        setNormalised (a * ((a + 1.0f) - (a - 1.0f) * cosw + twoSqrtAAlpha),
-                       2.0f * a * ((a - 1.0f) - (a + 1.0f) * cosw),
-                       a * ((a + 1.0f) - (a - 1.0f) * cosw - twoSqrtAAlpha),
-                       (a + 1.0f) + (a - 1.0f) * cosw + twoSqrtAAlpha,
-                       -2.0f * ((a - 1.0f) + (a + 1.0f) * cosw),
-                       (a + 1.0f) + (a - 1.0f) * cosw - twoSqrtAAlpha);
+        const auto [c, alpha] = angleFor (frequency, kShelfK, sampleRate);
+        const float s = 2.0f * std::sqrt (a) * alpha;
+        setNormalised (a * ((a + 1.0f) - (a - 1.0f) * c + s), 2.0f * a * ((a - 1.0f) - (a + 1.0f) * c),
+                       a * ((a + 1.0f) - (a - 1.0f) * c - s), (a + 1.0f) + (a - 1.0f) * c + s,
+                       -2.0f * ((a - 1.0f) + (a + 1.0f) * c), (a + 1.0f) + (a - 1.0f) * c - s);
     }
 
     void Biquad::setHighShelf (float frequency, float gainDb, double sampleRate) noexcept
     {
         const float a = std::pow (10.0f, gainDb / 40.0f);
-        const float w = omega (frequency, sampleRate);
-        const float cosw = std::cos (w);
-        const float alpha = std::sin (w) / 2.0f * std::sqrt (2.0f); // shelf slope 1
-        const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * alpha;
-        setNormalised (a * ((a + 1.0f) + (a - 1.0f) * cosw + twoSqrtAAlpha),
-                       -2.0f * a * ((a - 1.0f) + (a + 1.0f) * cosw),
-                       a * ((a + 1.0f) + (a - 1.0f) * cosw - twoSqrtAAlpha),
-                       (a + 1.0f) - (a - 1.0f) * cosw + twoSqrtAAlpha,
-                       2.0f * ((a - 1.0f) - (a + 1.0f) * cosw),
-                       (a + 1.0f) - (a - 1.0f) * cosw - twoSqrtAAlpha);
+        const auto [c, alpha] = angleFor (frequency, kShelfK, sampleRate);
+        const float s = 2.0f * std::sqrt (a) * alpha;
+        setNormalised (a * ((a + 1.0f) + (a - 1.0f) * c + s), -2.0f * a * ((a - 1.0f) + (a + 1.0f) * c),
+                       a * ((a + 1.0f) + (a - 1.0f) * c - s), (a + 1.0f) - (a - 1.0f) * c + s,
+                       2.0f * ((a - 1.0f) - (a + 1.0f) * c), (a + 1.0f) - (a - 1.0f) * c - s);
     }
 
     void Biquad::setPeak (float frequency, float q, float gainDb, double sampleRate) noexcept
     {
         const float a = std::pow (10.0f, gainDb / 40.0f);
-        const float w = omega (frequency, sampleRate);
-        const float cosw = std::cos (w);
-        const float alpha = std::sin (w) / (2.0f * q);
-        setNormalised (1.0f + alpha * a, -2.0f * cosw, 1.0f - alpha * a,
-                       1.0f + alpha / a, -2.0f * cosw, 1.0f - alpha / a);
+        const auto [c, alpha] = angleFor (frequency, 2.0f * q, sampleRate);
+        setNormalised (1.0f + alpha * a, -2.0f * c, 1.0f - alpha * a, 1.0f + alpha / a, -2.0f * c, 1.0f - alpha / a);
     }
 } // namespace tarn::dsp

@@ -15,21 +15,9 @@ namespace
 {
     /** Gain in dB of a filter at one frequency, measured with a sine after it settled. */
     template <typename Filter>
-    double sineGainDb (Filter& filter, double frequency, double rate = kRate)
+    double filterGainDb (Filter& filter, double frequency)
     {
-        const int n = (int) rate, skip = (int) rate / 2;
-        double in = 0.0, out = 0.0;
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = sine (frequency, 0.5, i, rate);
-            const float y = filter.processSample (x);
-            if (i >= skip)
-            {
-                in += (double) x * x;
-                out += (double) y * y;
-            }
-        }
-        return 10.0 * std::log10 (out / in);
+        return sineGainDb ([&] (float x) { return filter.processSample (x); }, frequency);
     }
 } // namespace
 
@@ -53,7 +41,7 @@ TEST (OnePole, CornerAndStability)
 {
     OnePole lp;
     lp.setFrequency (700.0f, kRate);
-    EXPECT_NEAR (sineGainDb (lp, 700.0), -3.0103, 0.01);
+    EXPECT_NEAR (filterGainDb (lp, 700.0), -3.0103, 0.01);
 
     OnePole fast;
     fast.setFrequency (12000.0f, 22050.0);
@@ -80,7 +68,7 @@ TEST_P (BiquadDesignTest, GainAtFrequency)
     Biquad f;
     GetParam().design (f);
     // 0.02 dB: single-precision coefficients
-    EXPECT_NEAR (sineGainDb (f, GetParam().frequency), GetParam().expectedDb, 0.02);
+    EXPECT_NEAR (filterGainDb (f, GetParam().frequency), GetParam().expectedDb, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -14,20 +14,7 @@ namespace
         eq.prepare (rate, 1);
         for (int i = 0; i < 400; ++i)
             eq.beginPiece (gains, 512);
-
-        const int n = (int) rate * 2, skip = (int) rate;
-        double in = 0.0, out = 0.0;
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = sine (frequency, 0.5, i, rate);
-            const float y = eq.processSample (0, x);
-            if (i >= skip)
-            {
-                in += (double) x * x;
-                out += (double) y * y;
-            }
-        }
-        return 10.0 * std::log10 (out / in);
+        return sineGainDb ([&] (float x) { return eq.processSample (0, x); }, frequency, rate);
     }
 
     struct BandCase

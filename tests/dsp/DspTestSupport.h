@@ -153,6 +153,26 @@ namespace tarn::dsp::test
         return true;
     }
 
+    /** Gain in dB of a one-channel process at one frequency: a sine of 0.5 runs through
+        it for one second and the second half is measured. */
+    template <typename Process>
+    double sineGainDb (Process&& process, double frequency, double rate = kRate)
+    {
+        const int n = (int) rate, skip = (int) rate / 2;
+        double in = 0.0, out = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = sine (frequency, 0.5, i, rate);
+            const float y = process (x);
+            if (i >= skip)
+            {
+                in += (double) x * x;
+                out += (double) y * y;
+            }
+        }
+        return 10.0 * std::log10 (out / in);
+    }
+
     /** Amplitude of one frequency in a channel (Goertzel over [start, start + length)). */
     inline double toneAmplitude (const juce::AudioBuffer<float>& b, int channel, int start, int length,
                                  double frequency, double rate = kRate)

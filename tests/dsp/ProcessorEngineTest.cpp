@@ -86,15 +86,20 @@ TEST_F (ProcessorEngineTest, ChannelCompFigureAndPublishedReduction)
     EXPECT_FLOAT_EQ (p->slotRef().peakRight.load(), output.getMagnitude (1, n - 256, 256));
 }
 
-// Channel: with TONE and COMP at 0 and no trim the output is the input, bit for bit.
-TEST_F (ProcessorEngineTest, ChannelAtZeroPassesItsInput)
+// Either mode at 0 (Channel: TONE and COMP at 0, no trim; Bus: every module at 0, the
+// amp undriven) passes its input bit for bit.
+TEST_F (ProcessorEngineTest, EachModeAtZeroPassesItsInput)
 {
-    auto p = make (Processor::channelMode);
-    set (*p, "tone", 0.0f);
-    const auto input = makeNoise (2, samples (0.5), 0.5f, 21);
-    auto output = input;
-    render (*p, output, 100);
-    EXPECT_EQ (firstDifference (output, input), "");
+    for (const int mode : { Processor::channelMode, Processor::busMode })
+    {
+        auto p = make (mode);
+        set (*p, "tone", 0.0f);
+        neutralBus (*p);
+        const auto input = makeNoise (2, samples (0.5), 0.5f, 21);
+        auto output = input;
+        render (*p, output, 100);
+        EXPECT_EQ (firstDifference (output, input), "") << "mode " << mode;
+    }
 }
 
 // Channel: MUTE fades to silence in 10 ms; the published peaks then read 0.
@@ -209,17 +214,6 @@ TEST_F (ProcessorEngineTest, BusAirShelfAt44k1)
     render (*p, output);
     // 0.02 dB: single-precision coefficients and the finite measuring window
     EXPECT_NEAR (levelChangeDb (output, input, 0, 22050), 3.0, 0.02);
-}
-
-// Bus: with every module at 0 and the amp undriven the output is the input, bit for bit.
-TEST_F (ProcessorEngineTest, BusAtZeroPassesItsInput)
-{
-    auto p = make (Processor::busMode);
-    neutralBus (*p);
-    const auto input = makeNoise (2, samples (0.5), 0.5f, 22);
-    auto output = input;
-    render (*p, output, 100);
-    EXPECT_EQ (firstDifference (output, input), "");
 }
 
 // Bus: SPACE is voiced by the instance's seed, derived at the first block.

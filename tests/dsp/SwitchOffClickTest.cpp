@@ -97,14 +97,16 @@ namespace
 } // namespace
 
 //==============================================================================
-using WidthTransition = Transition<BusBlockParams>;
-class WidthClickTest : public ::testing::TestWithParam<WidthTransition>
+using BusTransition = Transition<BusBlockParams>;
+class BusClickTest : public ::testing::TestWithParam<BusTransition>
 {
 };
 
-// A side signal near the 130 Hz crossover, where the crossover's all-pass is almost an
-// inversion of the side.
-TEST_P (WidthClickTest, WidthSwitchesWithoutAStep)
+// WIDTH: a side signal near the 130 Hz crossover, where the crossover's all-pass is
+// almost an inversion of the side. PUSH glides to 0 like COMP; a bus running hot
+// (floating-point buses go past 0 dBFS) is still being glued, or lifted, when its
+// dynamics pass is skipped.
+TEST_P (BusClickTest, ModuleSwitchesWithoutAStep)
 {
     juce::ScopedNoDenormals noDenormals;
     BusEngine engine;
@@ -128,13 +130,38 @@ namespace
         p.widthOn = on;
         return p;
     }
+
+    BusBlockParams pushParams (float push, bool flood, bool on = true)
+    {
+        BusBlockParams p;
+        p.allSaturation = 0.0f;
+        p.push = push;
+        p.flood = flood;
+        p.pushOn = on;
+        return p;
+    }
+
+    juce::AudioBuffer<float> hotSine (int n)
+    {
+        return makeSignal (2, n, [] (int, int i) { return sine (60.0, 2.0, i, kRate, 1.0); }); // +6 dBFS
+    }
+
+    juce::AudioBuffer<float> hotProgram (int n)
+    {
+        return makeSignal (2, n, [] (int ch, int i) { return program (ch, i, 4.0); });
+    }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P (Transitions, WidthClickTest,
-                          ::testing::Values (WidthTransition { "WidthToZero", sideAt130Hz, widthParams (1.0f), widthParams (0.0f), 0.5, 2.0f },
-                                             WidthTransition { "WidthSwitch", sideAt130Hz, widthParams (1.0f), widthParams (1.0f, false), 0.5, 2.0f },
-                                             WidthTransition { "LowWidthToZero", sideAt130Hz, widthParams (0.1f), widthParams (0.0f), 0.5, 2.0f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Transitions, BusClickTest,
+    ::testing::Values (BusTransition { "WidthToZero", sideAt130Hz, widthParams (1.0f), widthParams (0.0f), 0.5, 2.0f },
+                       BusTransition { "WidthSwitch", sideAt130Hz, widthParams (1.0f), widthParams (1.0f, false), 0.5, 2.0f },
+                       BusTransition { "LowWidthToZero", sideAt130Hz, widthParams (0.1f), widthParams (0.0f), 0.5, 2.0f },
+                       BusTransition { "PushToZero", hotSine, pushParams (0.5f, false), pushParams (0.0f, false), 7.0, 2.0f },
+                       BusTransition { "PushSwitch", hotProgram, pushParams (0.5f, false), pushParams (0.5f, false, false), 7.0, 2.0f },
+                       BusTransition { "FloodToZero", hotSine, pushParams (0.5f, true), pushParams (0.0f, true), 7.0, 2.0f },
+                       BusTransition { "FloodSwitch", hotProgram, pushParams (0.5f, true), pushParams (0.5f, true, false), 7.0, 2.0f }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 using CompTransition = Transition<ChannelBlockParams>;
@@ -178,54 +205,6 @@ INSTANTIATE_TEST_SUITE_P (Transitions, CompClickTest,
                           ::testing::Values (CompTransition { "FullScaleSine", fullScaleSine, compParams (0.5f), compParams (0.0f), 7.0, 1.5f },
                                              CompTransition { "Program", loudProgram, compParams (1.0f), compParams (0.0f), 7.0, 1.5f }),
                           [] (const auto& info) { return std::string (info.param.name); });
-
-//==============================================================================
-using PushTransition = Transition<BusBlockParams>;
-class PushClickTest : public ::testing::TestWithParam<PushTransition>
-{
-};
-
-// PUSH glides to 0 like COMP; a bus running hot (floating-point buses go past 0 dBFS) is
-// still being glued, or lifted, when the dynamics pass is skipped.
-TEST_P (PushClickTest, PushSwitchesWithoutAStep)
-{
-    juce::ScopedNoDenormals noDenormals;
-    BusEngine engine;
-    engine.prepare (kRate, 2, 256);
-    checkTransitions (GetParam(), [&] (const BusBlockParams& p, auto& buffer, int start, int length)
-                      { renderBus (engine, p, buffer, 256, start, length); });
-}
-
-namespace
-{
-    BusBlockParams pushParams (float push, bool flood, bool on = true)
-    {
-        BusBlockParams p;
-        p.allSaturation = 0.0f;
-        p.push = push;
-        p.flood = flood;
-        p.pushOn = on;
-        return p;
-    }
-
-    juce::AudioBuffer<float> hotSine (int n)
-    {
-        return makeSignal (2, n, [] (int, int i) { return sine (60.0, 2.0, i, kRate, 1.0); }); // +6 dBFS
-    }
-
-    juce::AudioBuffer<float> hotProgram (int n)
-    {
-        return makeSignal (2, n, [] (int ch, int i) { return program (ch, i, 4.0); });
-    }
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P (
-    Transitions, PushClickTest,
-    ::testing::Values (PushTransition { "PushToZero", hotSine, pushParams (0.5f, false), pushParams (0.0f, false), 7.0, 2.0f },
-                       PushTransition { "PushSwitch", hotProgram, pushParams (0.5f, false), pushParams (0.5f, false, false), 7.0, 2.0f },
-                       PushTransition { "FloodToZero", hotSine, pushParams (0.5f, true), pushParams (0.0f, true), 7.0, 2.0f },
-                       PushTransition { "FloodSwitch", hotProgram, pushParams (0.5f, true), pushParams (0.5f, true, false), 7.0, 2.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 // Away from 0 nothing changed: renders at WIDTH, COMP and PUSH 50 % (and moves between
