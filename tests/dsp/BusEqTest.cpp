@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P (Bands, BusEqBandTest,
 TEST (BusEq, AirShelfSitsBelowNyquist)
 {
     BusEq eq;
-    for (const auto [rate, expected] : { std::pair { 44100.0, 19845.0f }, std::pair { 48000.0, 21600.0f },
+    for (const auto& [rate, expected] : { std::pair { 44100.0, 19845.0f }, std::pair { 48000.0, 21600.0f },
                                          std::pair { 96000.0, 22000.0f } })
     {
         eq.prepare (rate, 2);

@@ -215,7 +215,7 @@ TEST_F (ChannelStripTest, TrimRampsLinearlyToItsTarget)
 TEST_F (ChannelStripTest, VoicingFollowsTheVarianceSlotClamped)
 {
     auto buffer = makeSignal (2, 64, [] (int, int) { return 0.0f; });
-    for (const auto [slot, row] : { std::pair { 5, 5 }, std::pair { 40, 31 }, std::pair { -3, 0 } })
+    for (const auto& [slot, row] : { std::pair { 5, 5 }, std::pair { 40, 31 }, std::pair { -3, 0 } })
     {
         auto p = channelParams (0.5f, 0.0f);
         p.varSlot = slot;
