@@ -12,29 +12,29 @@
 
 namespace
 {
-    constexpr double kRate = 48000.0;
-    constexpr int kBlock = 256;
-    constexpr int kBuses = 8;
-    constexpr int kChannels = 128;
-    constexpr int kSourceBlocks = 32;
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+constexpr int kBuses = 8;
+constexpr int kChannels = 128;
+constexpr int kSourceBlocks = 32;
 
-    using Processor = TarnZividerAudioProcessor;
+using Processor = TarnZividerAudioProcessor;
 
-    void set (Processor& p, const char* id, float value)
-    {
-        auto* param = p.parameters.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
+void set (Processor& p, const char* id, float value)
+{
+    auto* param = p.parameters.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
 
-    std::unique_ptr<Processor> makePrepared (tarn::group::GroupRegistry& registry, int mode, int group)
-    {
-        auto p = std::make_unique<Processor> (registry);
-        p->setMode (mode);
-        p->setGroup (group);
-        p->setPlayConfigDetails (2, 2, kRate, kBlock);
-        p->prepareToPlay (kRate, kBlock);
-        return p;
-    }
+std::unique_ptr<Processor> makePrepared (tarn::group::GroupRegistry& registry, int mode, int group)
+{
+    auto p = std::make_unique<Processor> (registry);
+    p->setMode (mode);
+    p->setGroup (group);
+    p->setPlayConfigDetails (2, 2, kRate, kBlock);
+    p->prepareToPlay (kRate, kBlock);
+    return p;
+}
 } // namespace
 
 static void Console (benchmark::State& state)
@@ -47,9 +47,14 @@ static void Console (benchmark::State& state)
     for (int g = 0; g < kBuses; ++g)
     {
         auto bus = makePrepared (*registry, Processor::busMode, g);
-        for (const auto& [id, value] : { std::pair { "eq_low", 3.0f }, { "eq_lowmid", -3.0f }, { "eq_highmid", 3.0f },
-                                         { "eq_air", -3.0f }, { "push", 50.0f }, { "width", 50.0f },
-                                         { "space", 50.0f }, { "mix", 80.0f } })
+        for (const auto& [id, value] : {std::pair{"eq_low", 3.0f},
+                                        {"eq_lowmid", -3.0f},
+                                        {"eq_highmid", 3.0f},
+                                        {"eq_air", -3.0f},
+                                        {"push", 50.0f},
+                                        {"width", 50.0f},
+                                        {"space", 50.0f},
+                                        {"mix", 80.0f}})
             set (*bus, id, value);
         processors.push_back (std::move (bus));
     }
@@ -87,8 +92,9 @@ static void Console (benchmark::State& state)
     }
 
     // CPU seconds per second of audio, in per cent of one core
-    state.counters["core_percent"] = benchmark::Counter ((double) state.iterations() * kBlock / kRate / 100.0,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_percent"] =
+        benchmark::Counter ((double) state.iterations() * kBlock / kRate / 100.0,
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK (Console)->Unit (benchmark::kMillisecond);

@@ -13,12 +13,12 @@ using namespace tarn::dsp::test;
 
 namespace
 {
-    /** Gain in dB of a filter at one frequency, measured with a sine after it settled. */
-    template <typename Filter>
-    double filterGainDb (Filter& filter, double frequency)
-    {
-        return sineGainDb ([&] (float x) { return filter.processSample (x); }, frequency);
-    }
+/** Gain in dB of a filter at one frequency, measured with a sine after it settled. */
+template <typename Filter>
+double filterGainDb (Filter& filter, double frequency)
+{
+    return sineGainDb ([&] (float x) { return filter.processSample (x); }, frequency);
+}
 } // namespace
 
 TEST (RationalTanh, ClampsAndStaysOdd)
@@ -74,12 +74,14 @@ TEST_P (BiquadDesignTest, GainAtFrequency)
 INSTANTIATE_TEST_SUITE_P (
     Designs, BiquadDesignTest,
     ::testing::Values (
-        BiquadCase { "ButterworthLowPassCorner", [] (Biquad& f) { f.setLowPass (300.0f, kButterworthK, kRate); }, 300.0, -3.0103 },
-        BiquadCase { "ButterworthHighPassCorner", [] (Biquad& f) { f.setHighPass (1350.0f, kButterworthK, kRate); }, 1350.0, -3.0103 },
-        BiquadCase { "PeakCentre", [] (Biquad& f) { f.setPeak (550.0f, 0.55f, 5.0f, kRate); }, 550.0, 5.0 },
-        BiquadCase { "HighShelfTop", [] (Biquad& f) { f.setHighShelf (2000.0f, -6.0f, kRate); }, 15000.0, -6.0 },
-        BiquadCase { "LowShelfBottom", [] (Biquad& f) { f.setLowShelf (200.0f, 4.0f, kRate); }, 20.0, 4.0 },
-        BiquadCase { "Identity", [] (Biquad& f) { f.setIdentity(); }, 1000.0, 0.0 }),
+        BiquadCase{"ButterworthLowPassCorner",
+                   [] (Biquad& f) { f.setLowPass (300.0f, kButterworthK, kRate); }, 300.0, -3.0103},
+        BiquadCase{"ButterworthHighPassCorner",
+                   [] (Biquad& f) { f.setHighPass (1350.0f, kButterworthK, kRate); }, 1350.0, -3.0103},
+        BiquadCase{"PeakCentre", [] (Biquad& f) { f.setPeak (550.0f, 0.55f, 5.0f, kRate); }, 550.0, 5.0},
+        BiquadCase{"HighShelfTop", [] (Biquad& f) { f.setHighShelf (2000.0f, -6.0f, kRate); }, 15000.0, -6.0},
+        BiquadCase{"LowShelfBottom", [] (Biquad& f) { f.setLowShelf (200.0f, 4.0f, kRate); }, 20.0, 4.0},
+        BiquadCase{"Identity", [] (Biquad& f) { f.setIdentity(); }, 1000.0, 0.0}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // A per-512 coefficient applied once per piece gives the same time constant for any
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (Smoothing, BlockCoefficientDoesNotDependOnThePieceSize)
 {
     const float c = blockCoefficient (0.03, kRate);
-    for (const int n : { 1, 64, 256, 1024 })
+    for (const int n : {1, 64, 256, 1024})
     {
         float value = 1.0f;
         for (int done = 0; done < 3072; done += n)

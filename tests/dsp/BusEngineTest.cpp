@@ -7,44 +7,46 @@ using namespace tarn::dsp::test;
 
 namespace
 {
-    /** Every module off or at 0 and the amp undriven: the Bus passes its input. */
-    BusBlockParams neutralParams()
-    {
-        BusBlockParams p;
-        p.allSaturation = 0.0f;
-        return p;
-    }
+/** Every module off or at 0 and the amp undriven: the Bus passes its input. */
+BusBlockParams neutralParams()
+{
+    BusBlockParams p;
+    p.allSaturation = 0.0f;
+    return p;
+}
 
-    /** Every module at work. */
-    BusBlockParams busyParams()
-    {
-        BusBlockParams p;
-        p.allSaturation = 1.4f;
-        p.eqDb = { 3.0f, -3.0f, 3.0f, -3.0f };
-        p.push = 0.5f;
-        p.width = 0.5f;
-        p.space = 0.5f;
-        p.mix = 0.8f;
-        p.outputDb = -2.0f;
-        return p;
-    }
+/** Every module at work. */
+BusBlockParams busyParams()
+{
+    BusBlockParams p;
+    p.allSaturation = 1.4f;
+    p.eqDb = {3.0f, -3.0f, 3.0f, -3.0f};
+    p.push = 0.5f;
+    p.width = 0.5f;
+    p.space = 0.5f;
+    p.mix = 0.8f;
+    p.outputDb = -2.0f;
+    return p;
+}
 
-    /** A stereo mix: different low sines left and right over independent noise. */
-    juce::AudioBuffer<float> mixSignal (int n, std::uint32_t seed = 3, int numChannels = 2)
-    {
-        Noise noise (seed);
-        return makeSignal (numChannels, n, [&] (int ch, int i)
-                           { return sine (ch == 0 ? 55.0 : 80.0, 0.4, i) + sine (700.0, 0.1, i) + noise.next (0.15f); });
-    }
+/** A stereo mix: different low sines left and right over independent noise. */
+juce::AudioBuffer<float> mixSignal (int n, std::uint32_t seed = 3, int numChannels = 2)
+{
+    Noise noise (seed);
+    return makeSignal (
+        numChannels, n,
+        [&] (int ch, int i)
+        { return sine (ch == 0 ? 55.0 : 80.0, 0.4, i) + sine (700.0, 0.1, i) + noise.next (0.15f); });
+}
 
-    class BusEngineTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override { engine.prepare (kRate, 2, 512); }
+class BusEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { engine.prepare (kRate, 2, 512); }
 
-        juce::ScopedNoDenormals noDenormals; // as the processor sets it around every block
-        BusEngine engine;
-    };
+    juce::ScopedNoDenormals noDenormals; // as the processor sets it around every block
+    BusEngine engine;
+};
 } // namespace
 
 //==============================================================================
@@ -87,20 +89,29 @@ TEST_P (BusModuleGlideTest, EndsInAnExactBypass)
 INSTANTIATE_TEST_SUITE_P (
     Modules, BusModuleGlideTest,
     ::testing::Values (
-        GlideCase { "EqGainsToZero", [] (auto& p) { p.eqDb = { 4.0f, -3.0f, 2.0f, 6.0f }; },
-                    [] (auto& p) { p.eqDb = {}; }, 1.0 },
-        GlideCase { "EqSwitchedOff", [] (auto& p) { p.eqDb = { -6.0f, 3.0f, -2.0f, 1.0f }; },
-                    [] (auto& p) { p.eqOn = false; }, 1.0 },
-        GlideCase { "PushToZero", [] (auto& p) { p.push = 0.8f; }, [] (auto& p) { p.push = 0.0f; }, 5.0 },
-        GlideCase { "PushSwitchedOff", [] (auto& p) { p.push = 0.8f; }, [] (auto& p) { p.pushOn = false; }, 5.0 },
-        GlideCase { "FloodToZero", [] (auto& p) { p.push = 0.8f, p.flood = true; },
-                    [] (auto& p) { p.push = 0.0f; }, 5.0 },
-        GlideCase { "WidthToZero", [] (auto& p) { p.width = 1.0f; }, [] (auto& p) { p.width = 0.0f; }, 0.1 },
-        GlideCase { "WidthSwitchedOff", [] (auto& p) { p.width = 1.0f; }, [] (auto& p) { p.widthOn = false; }, 0.1 },
-        GlideCase { "SpaceToZero", [] (auto& p) { p.space = 1.0f; }, [] (auto& p) { p.space = 0.0f; }, 0.1 },
-        GlideCase { "SpaceSwitchedOff", [] (auto& p) { p.space = 1.0f; }, [] (auto& p) { p.spaceOn = false; }, 0.1 },
-        GlideCase { "AllSaturationToZero", [] (auto& p) { p.allSaturation = 2.0f; },
-                    [] (auto& p) { p.allSaturation = 0.0f; }, 3.0 }),
+        GlideCase{"EqGainsToZero",
+                  [] (auto& p) {
+                      p.eqDb = {4.0f, -3.0f, 2.0f, 6.0f};
+                  },
+                  [] (auto& p) { p.eqDb = {}; }, 1.0},
+        GlideCase{"EqSwitchedOff",
+                  [] (auto& p) {
+                      p.eqDb = {-6.0f, 3.0f, -2.0f, 1.0f};
+                  },
+                  [] (auto& p) { p.eqOn = false; }, 1.0},
+        GlideCase{"PushToZero", [] (auto& p) { p.push = 0.8f; }, [] (auto& p) { p.push = 0.0f; }, 5.0},
+        GlideCase{"PushSwitchedOff", [] (auto& p) { p.push = 0.8f; }, [] (auto& p) { p.pushOn = false; },
+                  5.0},
+        GlideCase{"FloodToZero", [] (auto& p) { p.push = 0.8f, p.flood = true; },
+                  [] (auto& p) { p.push = 0.0f; }, 5.0},
+        GlideCase{"WidthToZero", [] (auto& p) { p.width = 1.0f; }, [] (auto& p) { p.width = 0.0f; }, 0.1},
+        GlideCase{"WidthSwitchedOff", [] (auto& p) { p.width = 1.0f; }, [] (auto& p) { p.widthOn = false; },
+                  0.1},
+        GlideCase{"SpaceToZero", [] (auto& p) { p.space = 1.0f; }, [] (auto& p) { p.space = 0.0f; }, 0.1},
+        GlideCase{"SpaceSwitchedOff", [] (auto& p) { p.space = 1.0f; }, [] (auto& p) { p.spaceOn = false; },
+                  0.1},
+        GlideCase{"AllSaturationToZero", [] (auto& p) { p.allSaturation = 2.0f; },
+                  [] (auto& p) { p.allSaturation = 0.0f; }, 3.0}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // A flat EQ is skipped, so EQ On with every gain 0 (or within 0.005 dB of it) sounds
@@ -113,7 +124,7 @@ TEST_F (BusEngineTest, FlatEqEqualsEqOff)
     off.eqOn = false;
     renderBus (engine, off, reference);
 
-    for (const auto gains : { std::array<float, 4> {}, std::array<float, 4> { 0.005f, -0.005f, 0.005f, -0.005f } })
+    for (const auto gains : {std::array<float, 4>{}, std::array<float, 4>{0.005f, -0.005f, 0.005f, -0.005f}})
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);
@@ -131,7 +142,7 @@ TEST_F (BusEngineTest, DefaultsAddOnlyTheAmpResidual)
 {
     const auto input = mixSignal (samples (0.5));
     auto output = input;
-    renderBus (engine, BusBlockParams {}, output);
+    renderBus (engine, BusBlockParams{}, output);
 
     TransformerModel amp;
     amp.setVoicing (BusEngine::kAmpVoicing);
@@ -173,7 +184,7 @@ TEST_F (BusEngineTest, DryMixIsTheSanitisedInputTimesTheOutputGain)
 // OUTPUT at -12 dB multiplies by 0.251188636, and lower values count as -12 dB.
 TEST_F (BusEngineTest, OutputGainStopsAtMinusTwelveDecibels)
 {
-    for (const float db : { -12.0f, -30.0f })
+    for (const float db : {-12.0f, -30.0f})
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);
@@ -183,7 +194,8 @@ TEST_F (BusEngineTest, OutputGainStopsAtMinusTwelveDecibels)
         auto output = input;
         renderBus (other, p, output);
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (1, i), input.getSample (1, i) * 0.251188636f) << db << " dB, sample " << i;
+            ASSERT_EQ (output.getSample (1, i), input.getSample (1, i) * 0.251188636f)
+                << db << " dB, sample " << i;
     }
 }
 
@@ -224,7 +236,7 @@ TEST_P (BusPushTest, FullPushSettlesAtTheCappedChange)
 }
 
 INSTANTIATE_TEST_SUITE_P (Modes, BusPushTest,
-                          ::testing::Values (PushCase { "Glue", false, -2.99 }, PushCase { "Flood", true, 2.99 }),
+                          ::testing::Values (PushCase{"Glue", false, -2.99}, PushCase{"Flood", true, 2.99}),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // Flipping FLOOD while audio plays crosses from -2.99 dB through unity to +2.99 dB in a
@@ -257,8 +269,8 @@ TEST_F (BusEngineTest, FloodFlipCrossesThroughUnityOver120Milliseconds)
 // by more than its 3 dB plus 1.2 dB of transient lift; with PUSH at 0 the change is 0.
 TEST_F (BusEngineTest, PushChangeIsCappedAtEveryLevel)
 {
-    for (const double levelDb : { 0.0, 20.0, 50.0 })
-        for (const bool flood : { false, true })
+    for (const double levelDb : {0.0, 20.0, 50.0})
+        for (const bool flood : {false, true})
         {
             BusEngine other;
             other.prepare (kRate, 2, 512);
@@ -282,7 +294,8 @@ TEST_F (BusEngineTest, PushChangeIsCappedAtEveryLevel)
             {
                 EXPECT_GT (other.getPushReduction(), 0.0f);
                 EXPECT_LE (other.getPushReduction(), 3.0f);
-                EXPECT_GE (toDb (rms (output, 0, n / 2, n / 2) / rms (input, 0, n / 2, n / 2)), -3.0 - 1.0e-6);
+                EXPECT_GE (toDb (rms (output, 0, n / 2, n / 2) / rms (input, 0, n / 2, n / 2)),
+                           -3.0 - 1.0e-6);
             }
 
             p.push = 0.0f;
@@ -315,8 +328,10 @@ TEST_P (BusWidthTest, WidthGrowsOnlyTheUpperSide)
     const auto& c = GetParam();
     // the slow band energies take several 2.5 s time constants to settle from silence
     const int n = samples (8.0), tail = samples (0.5);
-    const auto input = makeSignal (2, n, [&] (int ch, int i)
-                                   { return sine (300.0, 0.3, i) + (ch == 0 ? 1.0f : -1.0f) * sine (c.sideFrequency, 0.25, i); });
+    const auto input = makeSignal (
+        2, n,
+        [&] (int ch, int i)
+        { return sine (300.0, 0.3, i) + (ch == 0 ? 1.0f : -1.0f) * sine (c.sideFrequency, 0.25, i); });
     auto output = input;
     auto p = neutralParams();
     p.width = 1.0f;
@@ -341,8 +356,8 @@ TEST_P (BusWidthTest, WidthGrowsOnlyTheUpperSide)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sides, BusWidthTest,
-                          ::testing::Values (WidthCase { "Side1kHz", 1000.0, 1.3 },
-                                             WidthCase { "Side30Hz", 30.0, 1.0 }),
+                          ::testing::Values (WidthCase{"Side1kHz", 1000.0, 1.3},
+                                             WidthCase{"Side30Hz", 30.0, 1.0}),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -359,7 +374,8 @@ TEST_F (BusEngineTest, MonoProcessesOneChannelLikeAStereoPair)
 
     BusEngine mono;
     mono.prepare (kRate, 1, 512);
-    auto monoBuffer = makeSignal (2, n, [&] (int ch, int i) { return ch == 0 ? source.getSample (0, i) : 0.5f; });
+    auto monoBuffer =
+        makeSignal (2, n, [&] (int ch, int i) { return ch == 0 ? source.getSample (0, i) : 0.5f; });
     renderBus (mono, busyParams(), monoBuffer);
 
     for (int i = 0; i < n; ++i)
@@ -390,12 +406,13 @@ class BusCorrelationTest : public BusEngineTest, public ::testing::WithParamInte
 TEST_P (BusCorrelationTest, CorrelationFollowsTheOutput)
 {
     const auto& c = GetParam();
-    for (const int pieceSize : { 512, 64 })
+    for (const int pieceSize : {512, 64})
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);
         Noise a (1), b (2);
-        auto buffer = makeSignal (2, samples (c.seconds), [&] (int ch, int) { return ch == 0 ? a.next (0.3f) : 0.0f; });
+        auto buffer =
+            makeSignal (2, samples (c.seconds), [&] (int ch, int) { return ch == 0 ? a.next (0.3f) : 0.0f; });
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (1, i, c.right (buffer.getSample (0, i), b.next (0.3f)));
         renderBus (other, neutralParams(), buffer, pieceSize);
@@ -405,14 +422,14 @@ TEST_P (BusCorrelationTest, CorrelationFollowsTheOutput)
 
 INSTANTIATE_TEST_SUITE_P (
     Signals, BusCorrelationTest,
-    ::testing::Values (
-        CorrelationCase { "Identical", [] (float l, float) { return l; }, 1.0, 1.0f, 1.0e-6f },
-        // one time constant from 1 towards -1: -1 + 2/e
-        CorrelationCase { "InvertedAfter300ms", [] (float l, float) { return -l; }, 0.3, -0.2642411f, 0.002f },
-        CorrelationCase { "Inverted", [] (float l, float) { return -l; }, 4.0, -1.0f, 1.0e-4f },
-        // noise sums over 0.3 s scatter by about 0.01 around 0
-        CorrelationCase { "Uncorrelated", [] (float, float n) { return n; }, 4.0, 0.0f, 0.05f },
-        CorrelationCase { "Silence", [] (float, float) { return 0.0f; }, 4.0, 1.0f, 1.0e-4f }),
+    ::testing::Values (CorrelationCase{"Identical", [] (float l, float) { return l; }, 1.0, 1.0f, 1.0e-6f},
+                       // one time constant from 1 towards -1: -1 + 2/e
+                       CorrelationCase{"InvertedAfter300ms", [] (float l, float) { return -l; }, 0.3,
+                                       -0.2642411f, 0.002f},
+                       CorrelationCase{"Inverted", [] (float l, float) { return -l; }, 4.0, -1.0f, 1.0e-4f},
+                       // noise sums over 0.3 s scatter by about 0.01 around 0
+                       CorrelationCase{"Uncorrelated", [] (float, float n) { return n; }, 4.0, 0.0f, 0.05f},
+                       CorrelationCase{"Silence", [] (float, float) { return 0.0f; }, 4.0, 1.0f, 1.0e-4f}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (BusEngineTest, InputPeakIsTheLargestSanitisedInputOfThePiece)
@@ -439,7 +456,7 @@ TEST_F (BusEngineTest, PerSampleAndPerPieceProcessingAreIdentical)
     auto pieces = input;
     renderBus (engine, p, pieces, 512);
 
-    for (const int pieceSize : { 1, 37 })
+    for (const int pieceSize : {1, 37})
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);
@@ -474,8 +491,8 @@ TEST_F (BusEngineTest, UnusableSamplesAreProcessedAsZero)
 {
     auto input = mixSignal (samples (0.3));
     auto clean = input;
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), 1.0e6f, -3.0e7f };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1.0e6f, -3.0e7f};
     for (int k = 0; k < 5; ++k)
     {
         input.setSample (k % 2, 1000 + 1931 * k, bad[k]);
@@ -511,7 +528,7 @@ TEST_P (BusHardSignalTest, StaysFiniteAndDecays)
     const int n = samples (2.0), quiet = samples (6.0);
     auto buffer = makeSignal (2, n + quiet, [&] (int ch, int i) { return i < n ? c.gen (ch, i) : 0.0f; });
     auto p = busyParams();
-    p.eqDb = { 6.0f, 6.0f, 6.0f, 6.0f };
+    p.eqDb = {6.0f, 6.0f, 6.0f, 6.0f};
     p.allSaturation = 2.0f;
     p.push = 1.0f;
     p.flood = true;
@@ -528,9 +545,11 @@ TEST_P (BusHardSignalTest, StaysFiniteAndDecays)
 
 INSTANTIATE_TEST_SUITE_P (
     Signals, BusHardSignalTest,
-    ::testing::Values (BusHardSignal { "Silence", [] (int, int) { return 0.0f; }, 512 },
-                       BusHardSignal { "Dc", [] (int ch, int) { return ch == 0 ? 0.9f : -0.4f; }, 512 },
-                       BusHardSignal { "FullScaleSquare", [] (int ch, int i) { return ((i + 60 * ch) / 240) % 2 ? 1.0f : -1.0f; }, 512 },
-                       BusHardSignal { "TinyNoise", [] (int ch, int i) { return ((i * 7 + ch) % 13 - 6) * 1.0e-30f; }, 512 },
-                       BusHardSignal { "LongPiece", [] (int ch, int i) { return sine (30.0 + ch, 1.0, i); }, 1 << 17 }),
+    ::testing::Values (
+        BusHardSignal{"Silence", [] (int, int) { return 0.0f; }, 512},
+        BusHardSignal{"Dc", [] (int ch, int) { return ch == 0 ? 0.9f : -0.4f; }, 512},
+        BusHardSignal{"FullScaleSquare",
+                      [] (int ch, int i) { return ((i + 60 * ch) / 240) % 2 ? 1.0f : -1.0f; }, 512},
+        BusHardSignal{"TinyNoise", [] (int ch, int i) { return ((i * 7 + ch) % 13 - 6) * 1.0e-30f; }, 512},
+        BusHardSignal{"LongPiece", [] (int ch, int i) { return sine (30.0 + ch, 1.0, i); }, 1 << 17}),
     [] (const auto& info) { return std::string (info.param.name); });

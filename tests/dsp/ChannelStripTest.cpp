@@ -7,31 +7,32 @@ using namespace tarn::dsp::test;
 
 namespace
 {
-    ChannelBlockParams channelParams (float tone, float comp, float trimDb = 0.0f)
-    {
-        ChannelBlockParams p;
-        p.tone = tone;
-        p.comp = comp;
-        p.trimDb = trimDb;
-        return p;
-    }
+ChannelBlockParams channelParams (float tone, float comp, float trimDb = 0.0f)
+{
+    ChannelBlockParams p;
+    p.tone = tone;
+    p.comp = comp;
+    p.trimDb = trimDb;
+    return p;
+}
 
-    /** A loud, busy test signal: a low sine for the saturating band plus noise. */
-    juce::AudioBuffer<float> programSignal (int numChannels, int n, std::uint32_t seed = 7)
-    {
-        Noise noise (seed);
-        return makeSignal (numChannels, n, [&] (int ch, int i)
-                           { return sine (50.0, 0.5, i, kRate, ch * 0.3) + noise.next (0.2f); });
-    }
+/** A loud, busy test signal: a low sine for the saturating band plus noise. */
+juce::AudioBuffer<float> programSignal (int numChannels, int n, std::uint32_t seed = 7)
+{
+    Noise noise (seed);
+    return makeSignal (numChannels, n,
+                       [&] (int ch, int i)
+                       { return sine (50.0, 0.5, i, kRate, ch * 0.3) + noise.next (0.2f); });
+}
 
-    class ChannelStripTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override { strip.prepare (kRate, 2); }
+class ChannelStripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { strip.prepare (kRate, 2); }
 
-        juce::ScopedNoDenormals noDenormals; // as the processor sets it around every block
-        ChannelStrip strip;
-    };
+    juce::ScopedNoDenormals noDenormals; // as the processor sets it around every block
+    ChannelStrip strip;
+};
 } // namespace
 
 //==============================================================================
@@ -144,7 +145,7 @@ TEST_P (ChannelStripGainTest, MuteAndDuckingFadeOverTenMilliseconds)
     renderChannel (strip, changed, output, 64, settle, settle);
     renderChannel (strip, open, output, 64, 2 * settle, settle);
 
-    if (! c.silent)
+    if (!c.silent)
     {
         for (int i = 0; i < output.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (0, i), dc) << i;
@@ -163,10 +164,10 @@ TEST_P (ChannelStripGainTest, MuteAndDuckingFadeOverTenMilliseconds)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ChannelStripGainTest,
-                          ::testing::Values (GainCase { "Muted", true, 0, false, true },
-                                             GainCase { "OtherSoloed", false, 1, false, true },
-                                             GainCase { "SelfSoloed", false, 1, true, false },
-                                             GainCase { "SoloedButMuted", true, 2, true, true }),
+                          ::testing::Values (GainCase{"Muted", true, 0, false, true},
+                                             GainCase{"OtherSoloed", false, 1, false, true},
+                                             GainCase{"SelfSoloed", false, 1, true, false},
+                                             GainCase{"SoloedButMuted", true, 2, true, true}),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -204,7 +205,8 @@ TEST_F (ChannelStripTest, TrimRampsLinearlyToItsTarget)
     renderChannel (strip, channelParams (0.0f, 0.0f, 0.0f), output, 256, 0, settle);
     renderChannel (strip, channelParams (0.0f, 0.0f, 12.0f), output, 256, settle);
 
-    const auto gainAfter = [&] (double seconds) { return output.getSample (0, settle + samples (seconds) - 1) / dc; };
+    const auto gainAfter = [&] (double seconds)
+    { return output.getSample (0, settle + samples (seconds) - 1) / dc; };
     // one unit of gain per 20 ms, so 1.5 units after 30 ms
     EXPECT_NEAR (gainAfter (0.03), 2.5, 1.0e-3);
     EXPECT_LT (gainAfter (0.059), 3.98);
@@ -215,7 +217,7 @@ TEST_F (ChannelStripTest, TrimRampsLinearlyToItsTarget)
 TEST_F (ChannelStripTest, VoicingFollowsTheVarianceSlotClamped)
 {
     auto buffer = makeSignal (2, 64, [] (int, int) { return 0.0f; });
-    for (const auto& [slot, row] : { std::pair { 5, 5 }, std::pair { 40, 31 }, std::pair { -3, 0 } })
+    for (const auto& [slot, row] : {std::pair{5, 5}, std::pair{40, 31}, std::pair{-3, 0}})
     {
         auto p = channelParams (0.5f, 0.0f);
         p.varSlot = slot;
@@ -232,7 +234,8 @@ TEST_F (ChannelStripTest, VoicingFollowsTheVarianceSlotClamped)
 TEST_F (ChannelStripTest, VoicingChangeKeepsFilterState)
 {
     const int n = samples (0.5), switchAt = 256 * 40;
-    const auto input = makeSignal (2, n, [] (int, int i) { return sine (40.0, 0.8, i) + sine (900.0, 0.1, i); });
+    const auto input =
+        makeSignal (2, n, [] (int, int i) { return sine (40.0, 0.8, i) + sine (900.0, 0.1, i); });
 
     auto p = channelParams (1.0f, 0.3f);
     auto steady = input;
@@ -275,7 +278,7 @@ TEST_F (ChannelStripTest, PerSampleAndPerBlockProcessingAreIdentical)
     auto blocks = input;
     renderChannel (strip, p, blocks, 512);
 
-    for (int blockSize : { 1, 37 })
+    for (int blockSize : {1, 37})
     {
         ChannelStrip other;
         other.prepare (kRate, 2);
@@ -310,8 +313,8 @@ TEST_F (ChannelStripTest, UnusableSamplesAreProcessedAsZero)
     const int n = samples (0.2);
     auto input = programSignal (2, n);
     auto clean = input;
-    const float bad[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), 1.0e6f, -3.0e7f };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1.0e6f, -3.0e7f};
     for (int k = 0; k < 5; ++k)
     {
         const int at = 1000 + 977 * k;
@@ -359,11 +362,12 @@ TEST_P (ChannelStripHardSignalTest, StaysFiniteAndDecaysToZero)
 
 INSTANTIATE_TEST_SUITE_P (
     Signals, ChannelStripHardSignalTest,
-    ::testing::Values (HardSignal { "Silence", [] (int, int) { return 0.0f; }, 256 },
-                       HardSignal { "Dc", [] (int, int) { return 0.9f; }, 256 },
-                       HardSignal { "FullScaleSquare", [] (int, int i) { return (i / 240) % 2 ? 1.0f : -1.0f; }, 256 },
-                       HardSignal { "TinyNoise", [] (int ch, int i) { return ((i * 7 + ch) % 13 - 6) * 1.0e-30f; }, 256 },
-                       HardSignal { "LongBlock", [] (int, int i) { return sine (30.0, 1.0, i); }, 1 << 18 }),
+    ::testing::Values (
+        HardSignal{"Silence", [] (int, int) { return 0.0f; }, 256},
+        HardSignal{"Dc", [] (int, int) { return 0.9f; }, 256},
+        HardSignal{"FullScaleSquare", [] (int, int i) { return (i / 240) % 2 ? 1.0f : -1.0f; }, 256},
+        HardSignal{"TinyNoise", [] (int ch, int i) { return ((i * 7 + ch) % 13 - 6) * 1.0e-30f; }, 256},
+        HardSignal{"LongBlock", [] (int, int i) { return sine (30.0, 1.0, i); }, 1 << 18}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
@@ -382,7 +386,8 @@ TEST_F (ChannelStripTest, MonoProcessesOneChannelLikeAStereoPair)
 
     ChannelStrip mono;
     mono.prepare (kRate, 1);
-    auto monoBuffer = makeSignal (2, n, [&] (int ch, int i) { return ch == 0 ? stereoInput.getSample (0, i) : 0.25f; });
+    auto monoBuffer =
+        makeSignal (2, n, [&] (int ch, int i) { return ch == 0 ? stereoInput.getSample (0, i) : 0.25f; });
     renderChannel (mono, p, monoBuffer);
 
     for (int i = 0; i < n; ++i)

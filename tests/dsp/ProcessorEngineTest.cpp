@@ -17,53 +17,55 @@ using tarn::group::GroupRegistry;
 
 namespace
 {
-    using Processor = TarnZividerAudioProcessor;
+using Processor = TarnZividerAudioProcessor;
 
-    class ProcessorEngineTest : public ::testing::Test
+class ProcessorEngineTest : public ::testing::Test
+{
+protected:
+    /** A prepared processor in the given mode, of this fixture's registry by default. */
+    std::unique_ptr<Processor> make (int mode, double rate = kRate, int blockSize = 256, int channels = 2,
+                                     GroupRegistry* reg = nullptr)
     {
-    protected:
-        /** A prepared processor in the given mode, of this fixture's registry by default. */
-        std::unique_ptr<Processor> make (int mode, double rate = kRate, int blockSize = 256, int channels = 2,
-                                         GroupRegistry* reg = nullptr)
-        {
-            auto p = std::make_unique<Processor> (reg != nullptr ? *reg : registry);
-            p->setMode (mode);
-            p->setPlayConfigDetails (channels, channels, rate, blockSize);
-            p->prepareToPlay (rate, blockSize);
-            return p;
-        }
-
-        static void set (Processor& p, const char* id, float value)
-        {
-            auto* param = p.parameters.getParameter (id);
-            param->setValueNotifyingHost (param->convertTo0to1 (value));
-        }
-
-        /** Runs the processor over [start, start + length) of the buffer in host blocks. */
-        void render (Processor& p, juce::AudioBuffer<float>& buffer, int blockSize = 256, int start = 0,
-                     std::optional<int> length = {})
-        {
-            const int end = length ? start + *length : buffer.getNumSamples();
-            for (int pos = start; pos < end; pos += blockSize)
-            {
-                const int n = std::min (blockSize, end - pos);
-                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
-                p.processBlock (block, midi);
-            }
-        }
-
-        /** A Bus with every module at 0 and its amp undriven. */
-        void neutralBus (Processor& p) { set (p, "allsat", 0.0f); }
-
-        GroupRegistry registry;
-        juce::MidiBuffer midi;
-    };
-
-    double levelChangeDb (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int channel, int tail)
-    {
-        const int n = in.getNumSamples();
-        return toDb (rms (out, channel, n - tail, tail) / rms (in, channel, n - tail, tail));
+        auto p = std::make_unique<Processor> (reg != nullptr ? *reg : registry);
+        p->setMode (mode);
+        p->setPlayConfigDetails (channels, channels, rate, blockSize);
+        p->prepareToPlay (rate, blockSize);
+        return p;
     }
+
+    static void set (Processor& p, const char* id, float value)
+    {
+        auto* param = p.parameters.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+
+    /** Runs the processor over [start, start + length) of the buffer in host blocks. */
+    void render (Processor& p, juce::AudioBuffer<float>& buffer, int blockSize = 256, int start = 0,
+                 std::optional<int> length = {})
+    {
+        const int end = length ? start + *length : buffer.getNumSamples();
+        for (int pos = start; pos < end; pos += blockSize)
+        {
+            const int n = std::min (blockSize, end - pos);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos,
+                                            n);
+            p.processBlock (block, midi);
+        }
+    }
+
+    /** A Bus with every module at 0 and its amp undriven. */
+    void neutralBus (Processor& p) { set (p, "allsat", 0.0f); }
+
+    GroupRegistry registry;
+    juce::MidiBuffer midi;
+};
+
+double levelChangeDb (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int channel,
+                      int tail)
+{
+    const int n = in.getNumSamples();
+    return toDb (rms (out, channel, n - tail, tail) / rms (in, channel, n - tail, tail));
+}
 } // namespace
 
 //==============================================================================
@@ -75,7 +77,8 @@ TEST_F (ProcessorEngineTest, ChannelCompFigureAndPublishedReduction)
     set (*p, "tone", 0.0f);
     set (*p, "comp", 100.0f);
     const int n = samples (2.0);
-    const auto input = makeSignal (2, n, [] (int, int i) { return sine (1000.0, std::pow (10.0, -12.0 / 20.0), i); });
+    const auto input =
+        makeSignal (2, n, [] (int, int i) { return sine (1000.0, std::pow (10.0, -12.0 / 20.0), i); });
     auto output = input;
     render (*p, output);
 
@@ -90,7 +93,7 @@ TEST_F (ProcessorEngineTest, ChannelCompFigureAndPublishedReduction)
 // amp undriven) passes its input bit for bit.
 TEST_F (ProcessorEngineTest, EachModeAtZeroPassesItsInput)
 {
-    for (const int mode : { Processor::channelMode, Processor::busMode })
+    for (const int mode : {Processor::channelMode, Processor::busMode})
     {
         auto p = make (mode);
         set (*p, "tone", 0.0f);
@@ -160,7 +163,7 @@ TEST_F (ProcessorEngineTest, ChannelFollowsItsGroupsSaturationAndSolo)
 // and FLOOD lifts it by as much; the slot shows the signed change.
 TEST_F (ProcessorEngineTest, BusPushAndFloodFigures)
 {
-    for (const bool flood : { false, true })
+    for (const bool flood : {false, true})
     {
         auto p = make (Processor::busMode);
         neutralBus (*p);
@@ -174,7 +177,8 @@ TEST_F (ProcessorEngineTest, BusPushAndFloodFigures)
         const double capped = 3.0 * std::tanh (10.0 / 3.0); // 2.99
         const double sign = flood ? 1.0 : -1.0;
         EXPECT_NEAR (p->slotRef().reduction.load(), -sign * capped, 0.005) << "flood " << flood;
-        EXPECT_NEAR (levelChangeDb (output, input, 1, samples (0.5)), sign * capped, 0.01) << "flood " << flood;
+        EXPECT_NEAR (levelChangeDb (output, input, 1, samples (0.5)), sign * capped, 0.01)
+            << "flood " << flood;
     }
 }
 
@@ -185,8 +189,10 @@ TEST_F (ProcessorEngineTest, BusWidthFigure)
     neutralBus (*p);
     set (*p, "width", 100.0f);
     const int n = samples (8.0), tail = samples (0.5);
-    const auto input = makeSignal (2, n, [] (int ch, int i)
-                                   { return sine (200.0, 0.3, i) + (ch == 0 ? 1.0f : -1.0f) * sine (1000.0, 0.25, i); });
+    const auto input =
+        makeSignal (2, n,
+                    [] (int ch, int i)
+                    { return sine (200.0, 0.3, i) + (ch == 0 ? 1.0f : -1.0f) * sine (1000.0, 0.25, i); });
     auto output = input;
     render (*p, output, 512);
 
@@ -290,7 +296,7 @@ TEST_F (ProcessorEngineTest, MonoBusProcessesOneChannel)
 //==============================================================================
 TEST (RealtimeProbe, SeesAllocationsAndLocks)
 {
-    if (! realtimeProbeAvailable())
+    if (!realtimeProbeAvailable())
         GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
 
     std::mutex m;
@@ -308,14 +314,21 @@ TEST (RealtimeProbe, SeesAllocationsAndLocks)
 // blocks are longer than the prepared size.
 TEST_F (ProcessorEngineTest, ProcessBlockNeitherAllocatesNorLocks)
 {
-    if (! realtimeProbeAvailable())
+    if (!realtimeProbeAvailable())
         GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
 
     auto bus = make (Processor::busMode, kRate, 256);
     auto channel = make (Processor::channelMode, kRate, 256);
-    for (const auto& [id, value] : { std::pair { "allsat", 150.0f }, { "eq_low", 3.0f }, { "eq_lowmid", -3.0f },
-                                     { "eq_highmid", 3.0f }, { "eq_air", -3.0f }, { "push", 50.0f }, { "width", 50.0f },
-                                     { "space", 50.0f }, { "mix", 80.0f }, { "busout", -2.0f } })
+    for (const auto& [id, value] : {std::pair{"allsat", 150.0f},
+                                    {"eq_low", 3.0f},
+                                    {"eq_lowmid", -3.0f},
+                                    {"eq_highmid", 3.0f},
+                                    {"eq_air", -3.0f},
+                                    {"push", 50.0f},
+                                    {"width", 50.0f},
+                                    {"space", 50.0f},
+                                    {"mix", 80.0f},
+                                    {"busout", -2.0f}})
         set (*bus, id, value);
     set (*channel, "tone", 50.0f);
     set (*channel, "comp", 50.0f);
@@ -337,7 +350,7 @@ TEST_F (ProcessorEngineTest, ProcessBlockNeitherAllocatesNorLocks)
         if (k == 45)
             channel->setMode (Processor::channelMode), bus->setMode (Processor::busMode);
 
-        for (auto* p : { bus.get(), channel.get() })
+        for (auto* p : {bus.get(), channel.get()})
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block.getNumSamples(); ++i)

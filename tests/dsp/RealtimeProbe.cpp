@@ -3,61 +3,64 @@
 #include <cstddef> // defines __GLIBC__
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define TARN_REALTIME_PROBE 0
+#define TARN_REALTIME_PROBE 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define TARN_REALTIME_PROBE 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TARN_REALTIME_PROBE 0
 #endif
-#if ! defined(TARN_REALTIME_PROBE) && defined(__linux__) && defined(__GLIBC__)
- #define TARN_REALTIME_PROBE 1
+#endif
+#if !defined(TARN_REALTIME_PROBE) && defined(__linux__) && defined(__GLIBC__)
+#define TARN_REALTIME_PROBE 1
 #endif
 #ifndef TARN_REALTIME_PROBE
- #define TARN_REALTIME_PROBE 0
+#define TARN_REALTIME_PROBE 0
 #endif
 
 #if TARN_REALTIME_PROBE
- #include <atomic>
- #include <cerrno>
- #include <cstddef>
- #include <dlfcn.h>
- #include <pthread.h>
- #include <semaphore.h>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <semaphore.h>
 #endif
 
 namespace tarn::dsp::test
 {
-    namespace
-    {
-        thread_local bool armed = false;
-        thread_local RealtimeCounts counts;
-    } // namespace
+namespace
+{
+    thread_local bool armed = false;
+    thread_local RealtimeCounts counts;
+} // namespace
 
-    void countAllocation() noexcept
-    {
-        if (armed)
-            ++counts.allocations;
-    }
+void countAllocation() noexcept
+{
+    if (armed)
+        ++counts.allocations;
+}
 
-    void countLock() noexcept
-    {
-        if (armed)
-            ++counts.locks;
-    }
+void countLock() noexcept
+{
+    if (armed)
+        ++counts.locks;
+}
 
-    bool realtimeProbeAvailable() noexcept { return TARN_REALTIME_PROBE != 0; }
+bool realtimeProbeAvailable() noexcept
+{
+    return TARN_REALTIME_PROBE != 0;
+}
 
-    void armRealtimeProbe() noexcept
-    {
-        counts = {};
-        armed = true;
-    }
+void armRealtimeProbe() noexcept
+{
+    counts = {};
+    armed = true;
+}
 
-    RealtimeCounts disarmRealtimeProbe() noexcept
-    {
-        armed = false;
-        return counts;
-    }
+RealtimeCounts disarmRealtimeProbe() noexcept
+{
+    armed = false;
+    return counts;
+}
 } // namespace tarn::dsp::test
 
 #if TARN_REALTIME_PROBE
@@ -72,28 +75,28 @@ extern "C"
 
 namespace
 {
-    using tarn::dsp::test::countAllocation;
-    using tarn::dsp::test::countLock;
+using tarn::dsp::test::countAllocation;
+using tarn::dsp::test::countLock;
 
-    /** The C library's own definition of a function this file replaces. */
-    template <typename Fn>
-    Fn next (std::atomic<Fn>& cache, const char* name) noexcept
+/** The C library's own definition of a function this file replaces. */
+template <typename Fn>
+Fn next (std::atomic<Fn>& cache, const char* name) noexcept
+{
+    auto fn = cache.load (std::memory_order_acquire);
+    if (fn == nullptr)
     {
-        auto fn = cache.load (std::memory_order_acquire);
-        if (fn == nullptr)
-        {
-            fn = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
-            cache.store (fn, std::memory_order_release);
-        }
-        return fn;
+        fn = reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
+        cache.store (fn, std::memory_order_release);
     }
+    return fn;
+}
 
-    std::atomic<int (*) (pthread_mutex_t*)> realMutexLock { nullptr };
-    std::atomic<int (*) (pthread_mutex_t*)> realMutexTryLock { nullptr };
-    std::atomic<int (*) (pthread_rwlock_t*)> realReadLock { nullptr };
-    std::atomic<int (*) (pthread_rwlock_t*)> realWriteLock { nullptr };
-    std::atomic<int (*) (pthread_spinlock_t*)> realSpinLock { nullptr };
-    std::atomic<int (*) (sem_t*)> realSemWait { nullptr };
+std::atomic<int (*) (pthread_mutex_t*)> realMutexLock{nullptr};
+std::atomic<int (*) (pthread_mutex_t*)> realMutexTryLock{nullptr};
+std::atomic<int (*) (pthread_rwlock_t*)> realReadLock{nullptr};
+std::atomic<int (*) (pthread_rwlock_t*)> realWriteLock{nullptr};
+std::atomic<int (*) (pthread_spinlock_t*)> realSpinLock{nullptr};
+std::atomic<int (*) (sem_t*)> realSemWait{nullptr};
 } // namespace
 
 extern "C"

@@ -8,19 +8,19 @@
 
 namespace tarn::dsp::test
 {
-    /** What the calling thread did while armed. */
-    struct RealtimeCounts
-    {
-        int allocations = 0;
-        int locks = 0;
-    };
+/** What the calling thread did while armed. */
+struct RealtimeCounts
+{
+    int allocations = 0;
+    int locks = 0;
+};
 
-    /** False in sanitizer builds, whose runtimes own the allocator. */
-    bool realtimeProbeAvailable() noexcept;
+/** False in sanitizer builds, whose runtimes own the allocator. */
+bool realtimeProbeAvailable() noexcept;
 
-    /** Starts counting on the calling thread, from zero. */
-    void armRealtimeProbe() noexcept;
+/** Starts counting on the calling thread, from zero. */
+void armRealtimeProbe() noexcept;
 
-    /** Stops counting on the calling thread and returns the counts. */
-    RealtimeCounts disarmRealtimeProbe() noexcept;
+/** Stops counting on the calling thread and returns the counts. */
+RealtimeCounts disarmRealtimeProbe() noexcept;
 } // namespace tarn::dsp::test

@@ -7,34 +7,34 @@ using namespace tarn::dsp::test;
 
 namespace
 {
-    struct SeedCase
-    {
-        const char* name;
-        std::uint64_t seed;
-        SpaceVoicing expected;
+struct SeedCase
+{
+    const char* name;
+    std::uint64_t seed;
+    SpaceVoicing expected;
 
-        friend void PrintTo (const SeedCase& c, std::ostream* os) { *os << c.name; }
-    };
+    friend void PrintTo (const SeedCase& c, std::ostream* os) { *os << c.name; }
+};
 
-    class SpaceSeedTest : public ::testing::TestWithParam<SeedCase>
-    {
-    };
+class SpaceSeedTest : public ::testing::TestWithParam<SeedCase>
+{
+};
 
-    /** The harmonics SPACE adds to a pure tone: the output minus the input. */
-    juce::AudioBuffer<float> addedHarmonics (double frequency, float amount)
+/** The harmonics SPACE adds to a pure tone: the output minus the input. */
+juce::AudioBuffer<float> addedHarmonics (double frequency, float amount)
+{
+    juce::ScopedNoDenormals noDenormals;
+    SpaceHarmonics space;
+    space.prepare (kRate, 1);
+    const int n = samples (1.0);
+    auto added = makeSignal (1, n, [] (int, int) { return 0.0f; });
+    for (int i = 0; i < n; ++i)
     {
-        juce::ScopedNoDenormals noDenormals;
-        SpaceHarmonics space;
-        space.prepare (kRate, 1);
-        const int n = samples (1.0);
-        auto added = makeSignal (1, n, [] (int, int) { return 0.0f; });
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = sine (frequency, 0.8, i);
-            added.setSample (0, i, space.processSample (0, x, amount) - x);
-        }
-        return added;
+        const float x = sine (frequency, 0.8, i);
+        added.setSample (0, i, space.processSample (0, x, amount) - x);
     }
+    return added;
+}
 } // namespace
 
 // The voicing comes from the instance's seed by xorshift64*; the first two instances of
@@ -53,9 +53,10 @@ TEST_P (SpaceSeedTest, SeedGivesThePrintedVoicing)
 
 INSTANTIATE_TEST_SUITE_P (
     Seeds, SpaceSeedTest,
-    ::testing::Values (SeedCase { "Zero", 0, { 1.0f, 1.0f, 0.5f, 0.5f } },
-                       SeedCase { "FirstInstance", 0x9E3779B97F4A7C15ULL, { 0.7763954f, 0.9155601f, 0.6573173f, 0.4899604f } },
-                       SeedCase { "SecondInstance", 0x3C6EF372FE94F82AULL, { 0.7853802f, 0.9041252f, 0.8453922f, 0.08531248f } }),
+    ::testing::Values (
+        SeedCase{"Zero", 0, {1.0f, 1.0f, 0.5f, 0.5f}},
+        SeedCase{"FirstInstance", 0x9E3779B97F4A7C15ULL, {0.7763954f, 0.9155601f, 0.6573173f, 0.4899604f}},
+        SeedCase{"SecondInstance", 0x3C6EF372FE94F82AULL, {0.7853802f, 0.9041252f, 0.8453922f, 0.08531248f}}),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // SPACE at 0 returns every sample bit for bit, also after it has been at work.
@@ -84,7 +85,8 @@ TEST (SpaceHarmonics, ZeroAmountIsAnExactBypass)
 TEST (SpaceHarmonics, EachBandAddsItsOwnOrder)
 {
     const int start = samples (0.5), length = samples (0.5);
-    const auto amplitude = [&] (const juce::AudioBuffer<float>& b, double f) { return toneAmplitude (b, 0, start, length, f); };
+    const auto amplitude = [&] (const juce::AudioBuffer<float>& b, double f)
+    { return toneAmplitude (b, 0, start, length, f); };
 
     const auto low = addedHarmonics (100.0, 1.0f);
     const double even = amplitude (low, 200.0) + amplitude (low, 400.0);
@@ -112,7 +114,8 @@ TEST (SpaceHarmonics, VoicingChangesTheHarmonics)
     for (int i = 0; i < samples (0.5); ++i)
     {
         const float x = sine (120.0, 0.7, i) + sine (2500.0, 0.3, i);
-        difference = std::max (difference, (double) std::abs (a.processSample (0, x, 1.0f) - b.processSample (0, x, 1.0f)));
+        difference = std::max (
+            difference, (double) std::abs (a.processSample (0, x, 1.0f) - b.processSample (0, x, 1.0f)));
     }
     EXPECT_GT (difference, 1.0e-3);
 }
