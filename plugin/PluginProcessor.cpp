@@ -93,6 +93,39 @@ bool TarnZividerAudioProcessor::isOn (const corvan::BoolParam* param, bool fallb
     return param != nullptr ? param->get() : fallback;
 }
 
+tarn::dsp::ChannelBlockParams TarnZividerAudioProcessor::channelBlockParams (const Slot& slot,
+                                                                             const GroupRecord& group) const noexcept
+{
+    tarn::dsp::ChannelBlockParams p;
+    p.tone = read (handles.tone, 25.0f) / 100.0f;
+    p.comp = read (handles.comp) / 100.0f;
+    p.trimDb = read (handles.trim);
+    p.mute = isOn (handles.mute, false);
+    p.saturation = group.saturation.load();
+    p.soloCount = group.soloCount.load();
+    p.solo = slot.solo.load() != 0;
+    p.varSlot = slot.varSlot.load();
+    return p;
+}
+
+tarn::dsp::BusBlockParams TarnZividerAudioProcessor::busBlockParams() const noexcept
+{
+    tarn::dsp::BusBlockParams p;
+    p.allSaturation = read (handles.allsat, 100.0f) / 100.0f;
+    p.eqDb = { read (handles.eqLow), read (handles.eqLowMid), read (handles.eqHighMid), read (handles.eqAir) };
+    p.push = read (handles.push) / 100.0f;
+    p.flood = isOn (handles.flood, false);
+    p.width = read (handles.width) / 100.0f;
+    p.space = read (handles.space) / 100.0f;
+    p.mix = read (handles.mix, 100.0f) / 100.0f;
+    p.outputDb = read (handles.busout);
+    p.eqOn = isOn (handles.eqOn, true);
+    p.pushOn = isOn (handles.pushOn, true);
+    p.spaceOn = isOn (handles.spaceOn, true);
+    p.widthOn = isOn (handles.widthOn, true);
+    return p;
+}
+
 //==============================================================================
 const juce::String TarnZividerAudioProcessor::getName() const
 {
@@ -148,8 +181,9 @@ void TarnZividerAudioProcessor::prepareToPlay (double sampleRate, int maximumBlo
     const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()) >= 2 ? 2 : 1;
     const auto preparedBlock = juce::jmax (maximumBlockSize, kMinimumBlockSize);
 
-    // The Channel strip and the Bus engine are prepared here for
-    // (sampleRate, channels) and (sampleRate, channels, blockSize).
+    // Both engines reset and jump to their targets on the next block.
+    channelStrip.prepare (sampleRate, channels);
+    busEngine.prepare (sampleRate, channels, preparedBlock);
 
     if (dryBuffer.getNumChannels() != channels || dryBuffer.getNumSamples() != preparedBlock)
         dryBuffer.setSize (channels, preparedBlock);
@@ -183,12 +217,20 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     const auto seed = spaceSeed.load (std::memory_order_relaxed);
     if (seed != seedCache)
     {
-        // The Bus engine derives its SPACE voicing from the seed here.
+        busEngine.setSpaceVoicing (tarn::dsp::SpaceVoicing::fromSeed (seed));
         seedCache = seed;
     }
 
+    tarn::dsp::BusBlockParams busParams;
     if (currentMode == busMode)
-        group.saturation = read (handles.allsat, 100.0f) / 100.0f;
+    {
+        busParams = busBlockParams();
+        group.saturation = busParams.allSaturation;
+    }
+    else
+    {
+        channelStrip.beginBlock (channelBlockParams (slot, group));
+    }
 
     const auto bypassTarget = bypassOn ? 1.0f : 0.0f;
     if (bypassMix < 0.0f)
@@ -197,6 +239,7 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     const auto chunkCapacity = dryBuffer.getNumSamples();
     const auto dryChannels = juce::jmin (numChannels, dryBuffer.getNumChannels());
     float peaks[2] = { 0.0f, 0.0f };
+    float busInputPeak = 0.0f;
 
     if (chunkCapacity <= 0 || dryChannels <= 0)
     {
@@ -220,8 +263,28 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         }
 
         // Mode dispatch: the Channel strip or the Bus engine runs in place
-        // over buffer[start, start + n) here. Until they are in, the chunk
-        // passes through unchanged.
+        // over buffer[start, start + n).
+        float* chunk[2] = { buffer.getWritePointer (0, start),
+                            dryChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+
+        if (currentMode == busMode)
+        {
+            // in pieces of at most the engine's prepared size; the chunk's input
+            // level is the largest of its pieces
+            busInputPeak = 0.0f;
+            const auto pieceCapacity = busEngine.getMaxBlockSize();
+
+            for (int done = 0; done < n; done += pieceCapacity)
+            {
+                float* piece[2] = { chunk[0] + done, chunk[1] != nullptr ? chunk[1] + done : nullptr };
+                busEngine.processChunk (piece, dryChannels, juce::jmin (pieceCapacity, n - done), busParams);
+                busInputPeak = juce::jmax (busInputPeak, busEngine.getInputPeak());
+            }
+        }
+        else
+        {
+            channelStrip.process (chunk, dryChannels, n);
+        }
 
         for (int i = 0; i < n; ++i)
         {
@@ -258,14 +321,16 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         slot.muted = 0;
         slot.trimDb = read (handles.busout);
         slot.tone = read (handles.allsat, 100.0f) / 200.0f;
-        slot.reduction = 0.0f;
+        slot.reduction = busEngine.getPushReduction();
+        busPhase = busEngine.getCorrelation();
+        busLevel = busInputPeak;
     }
     else
     {
         slot.muted = static_cast<uint8_t> (isOn (handles.mute, false) ? 1 : 0);
         slot.trimDb = read (handles.trim);
         slot.tone = read (handles.tone, 25.0f) / 100.0f;
-        slot.reduction = 0.0f;
+        slot.reduction = channelStrip.getReduction();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "corvan/BoolParam.h"
+#include "dsp/BusEngine.h"
+#include "dsp/ChannelStrip.h"
 #include "group/GroupRegistry.h"
 #include "plugin/IdentityMutex.h"
 #include "plugin/params/ParameterLayout.h"
@@ -172,6 +174,11 @@ private:
     juce::ValueTree liveParameterTree() const;
     static float read (const std::atomic<float>* value, float fallback = 0.0f) noexcept;
     static bool isOn (const corvan::BoolParam* param, bool fallback) noexcept;
+    /** The Channel strip's block targets from its parameters, its group and its slot. */
+    tarn::dsp::ChannelBlockParams channelBlockParams (const tarn::group::Slot& slot,
+                                                      const tarn::group::GroupRecord& group) const noexcept;
+    /** The Bus engine's parameters for this block. */
+    tarn::dsp::BusBlockParams busBlockParams() const noexcept;
 
     //==============================================================================
     tarn::group::GroupRegistry& registry;
@@ -186,7 +193,8 @@ private:
     juce::String label;
     juce::String trackName;
 
-    // The Channel strip and the Bus engine plug in here.
+    ChannelStrip channelStrip;
+    tarn::dsp::BusEngine busEngine;
 
     juce::AudioBuffer<float> dryBuffer;
     float bypassMix = -1.0f;

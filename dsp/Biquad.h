@@ -1,0 +1,60 @@
+#pragma once
+
+namespace tarn::dsp
+{
+/** A biquad in transposed direct form II, with the Audio EQ Cookbook designs the
+    Bus uses. Coefficients are normalised (a0 = 1) and computed in single precision. */
+struct Biquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float z1 = 0.0f, z2 = 0.0f;
+
+    /** Filters one sample. */
+    float processSample (float x) noexcept
+    {
+        const float y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    /** Clears the state. */
+    void reset() noexcept { z1 = z2 = 0.0f; }
+
+    /** Takes the coefficients of another biquad and keeps this one's state. */
+    void copyCoefficientsFrom (const Biquad& other) noexcept
+    {
+        b0 = other.b0;
+        b1 = other.b1;
+        b2 = other.b2;
+        a1 = other.a1;
+        a2 = other.a2;
+    }
+
+    //==============================================================================
+    /** Passes the input unchanged: b0 = 1, every other coefficient 0. */
+    void setIdentity() noexcept;
+
+    /** Low-pass at f with alpha = sin (w) / k, where k = 2Q. */
+    void setLowPass (float frequency, float k, double sampleRate) noexcept;
+
+    /** High-pass at f with alpha = sin (w) / k, where k = 2Q. */
+    void setHighPass (float frequency, float k, double sampleRate) noexcept;
+
+    /** Low shelf of gainDb at f, shelf slope 1. */
+    void setLowShelf (float frequency, float gainDb, double sampleRate) noexcept;
+
+    /** High shelf of gainDb at f, shelf slope 1. */
+    void setHighShelf (float frequency, float gainDb, double sampleRate) noexcept;
+
+    /** Peaking filter of gainDb at f with quality q. */
+    void setPeak (float frequency, float q, float gainDb, double sampleRate) noexcept;
+
+private:
+    void setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept;
+};
+
+/** 2Q of the 130 Hz crossover filters and of the middle section of a sixth-order
+    Butterworth: Q 0.7071. */
+inline constexpr float kButterworthK = 1.4142f;
+} // namespace tarn::dsp

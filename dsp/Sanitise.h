@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+namespace tarn::dsp
+{
+/** Samples at or above this magnitude are treated as garbage, like NaN and infinity. */
+inline constexpr float kMaxSampleMagnitude = 1.0e6f;
+
+/** Returns x, or 0 when x is NaN, infinite or of magnitude 1e6 or more. */
+inline float sanitiseSample (float x) noexcept
+{
+    return std::abs (x) < kMaxSampleMagnitude ? x : 0.0f;
+}
+
+/** Returns v limited to [lo, hi], or fallback when v is NaN. */
+inline float clampOr (float v, float lo, float hi, float fallback) noexcept
+{
+    if (std::isnan (v))
+        return fallback;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+} // namespace tarn::dsp

@@ -1,0 +1,55 @@
+#include "dsp/TransformerModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace tarn::dsp
+{
+namespace
+{
+    constexpr float kTiltSplitHz = 700.0f;
+    constexpr float kAirHz = 12000.0f;
+    constexpr float kDcHz = 10.0f;
+} // namespace
+
+void TransformerModel::prepare (double newSampleRate, int numChannels) noexcept
+{
+    jassert (newSampleRate > 0.0);
+    sampleRate = newSampleRate;
+    channels = numChannels < 2 ? 1 : 2;
+    setVoicing (voicing);
+    reset();
+}
+
+void TransformerModel::reset() noexcept
+{
+    for (auto& st : state)
+    {
+        st.corner.reset();
+        st.tilt.reset();
+        st.air.reset();
+        st.dc.reset();
+    }
+}
+
+void TransformerModel::setVoicing (const Voicing& newVoicing) noexcept
+{
+    voicing = newVoicing;
+    driveScale = 3.0f * voicing.drive;
+    evenCoef = 0.0086f * voicing.balance;
+    oddCoef = 0.17f * (1.0f - voicing.balance);
+
+    const float tiltDb = 0.25f * voicing.tilt;
+    hiGain = std::pow (10.0f, tiltDb / 40.0f);
+    loDiff = std::pow (10.0f, -tiltDb / 40.0f) - hiGain;
+
+    for (auto& st : state)
+    {
+        st.corner.setFrequency (voicing.corner, sampleRate);
+        st.tilt.setFrequency (kTiltSplitHz, sampleRate);
+        st.air.setFrequency (kAirHz, sampleRate);
+        st.dc.setFrequency (kDcHz, sampleRate);
+    }
+}
+} // namespace tarn::dsp
