@@ -177,8 +177,8 @@ TEST_P (HostTest, NonFiniteSamplesComeOutAsZeroAndTheRestUntouched)
 {
     auto p = host.load (GetParam(), 48000.0, 512);
     ASSERT_NE (p, nullptr);
-    engageBypass (*p); // with bypass on from the start, the output is the sanitised input
     p->prepareToPlay (48000.0, 512);
+    engageBypass (*p); // with bypass on from the first block, the output is the sanitised input
 
     auto buffer = damagedSignal (512, 100, 200);
     const auto reference = damagedSignal (512, 100, 200);
