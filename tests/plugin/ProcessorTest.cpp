@@ -337,3 +337,61 @@ TEST_F (ProcessorTest, RemoteLabelReturnsTheDisplayNameCutBetweenCharacters)
     EXPECT_EQ (juce::String::fromUTF8 (name), longLabel.substring (0, 21));
     EXPECT_EQ (p->getLabel(), longLabel);
 }
+
+TEST_F (ProcessorTest, HostBypassGlidesToTheDryInputIn12msWithoutAStep)
+{
+    constexpr double rate = 48000.0;
+    constexpr int fadeSamples = 576; // 12 ms at 48 kHz
+
+    auto p = make();
+    p->setMode (Processor::busMode);
+    setParameter (*p, "busout", 6.0f); // processed and dry differ by about a factor of two
+    p->prepareToPlay (rate, 256);
+
+    auto sineAt = [] (int i) { return 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * static_cast<float> (i) / 48000.0f); };
+
+    std::vector<float> out, in;
+    auto run = [&] (int blocks) {
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            for (int i = 0; i < 256; ++i)
+            {
+                const auto x = sineAt (static_cast<int> (in.size()) + i);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+            const auto start = static_cast<int> (in.size());
+            p->processBlock (buffer, midi);
+            for (int i = 0; i < 256; ++i)
+            {
+                in.push_back (sineAt (start + i));
+                out.push_back (buffer.getSample (0, i));
+            }
+        }
+    };
+
+    run (40); // let every glide settle
+    const auto engagedAt = static_cast<int> (out.size());
+    setParameter (*p, "bypass", 1.0f);
+    run (4);
+    const auto releasedAt = static_cast<int> (out.size());
+    setParameter (*p, "bypass", 0.0f);
+    run (4);
+
+    // Exactly dry from 12 ms after engaging until the release.
+    for (int i = engagedAt + fadeSamples; i < releasedAt; ++i)
+        ASSERT_EQ (out[static_cast<size_t> (i)], in[static_cast<size_t> (i)]) << i;
+    // Still fading just before 12 ms.
+    EXPECT_NE (out[static_cast<size_t> (engagedAt + fadeSamples - 20)], in[static_cast<size_t> (engagedAt + fadeSamples - 20)]);
+
+    // No step: the output never moves by more than the processed signal itself
+    // does between samples plus the fade's share of the gap (both small).
+    float largestInputStep = 0.0f, largestOutputStep = 0.0f;
+    for (size_t i = static_cast<size_t> (engagedAt - 256); i < out.size(); ++i)
+    {
+        largestInputStep = std::max (largestInputStep, std::abs (in[i] - in[i - 1]));
+        largestOutputStep = std::max (largestOutputStep, std::abs (out[i] - out[i - 1]));
+    }
+    EXPECT_LT (largestOutputStep, 2.2f * largestInputStep);
+}
