@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tarn::group
 {
@@ -29,7 +30,10 @@ int GroupRegistry::acquire (InstanceHooks* owner)
     auto& slot = slots[j];
     slot.role = static_cast<int32_t> (Role::Channel);
     slot.group = 0;
-    slot.order = ++lastOrder;
+    // A restored order may already stand at the very top; later ones tie with it then.
+    if (lastOrder < std::numeric_limits<int64_t>::max())
+        ++lastOrder;
+    slot.order = lastOrder;
     slot.varSlot = leastUsedVarianceSlotLocked (0, j, -1);
     slot.prepared = 0;
     slot.bypassed = 0;

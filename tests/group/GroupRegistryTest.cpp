@@ -5,6 +5,7 @@
 
 #include "group/FakeHooks.h"
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -184,6 +185,11 @@ TEST_F (RegistryTest, RestoredLaneOrderPushesLaterOrdersAfterIt)
     // A lower restored order does not move the counter back.
     registry->restoreOrder (s, 3);
     EXPECT_EQ (registry->slots[join()].order.load(), 502);
+
+    // A damaged project may restore the largest order there is: later
+    // instances sort with it instead of wrapping around to the front.
+    registry->restoreOrder (s, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ (registry->slots[join()].order.load(), std::numeric_limits<int64_t>::max());
 }
 
 TEST_F (RegistryTest, RestoredVarianceSlotIsClampedAndStaysPut)
