@@ -432,6 +432,7 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         blobs.push_back (wrap (d));
     blobs.push_back (wrap ("<TarnZividerState label=\"" + hugeLabel + "\" spaceSeed=\"" + hugeLabel + "\"/>"));
 
+    RecordProperty ("blobs", static_cast<int> (blobs.size()));
     auto target = make();
     auto neighbour = make();
     for (const auto& blob : blobs)
