@@ -356,9 +356,7 @@ void GroupRegistry::endRemoteTrim (const TrimHandle& handle)
         if (! handleIsValidLocked (handle))
             return;
 
-        auto& c = control[handle.target.slot];
-        c.trimToken = 0;
-        c.endPending = c.endPending || c.gestureOpen;
+        closeRemoteGestureLocked (static_cast<int> (handle.target.slot));
     }
 
     drainSlot (static_cast<int> (handle.target.slot));
@@ -371,9 +369,7 @@ void GroupRegistry::cancelRemoteTrim (const Target& target)
         if (! targetIsCurrentLocked (target))
             return;
 
-        auto& c = control[target.slot];
-        c.trimToken = 0;
-        c.endPending = c.endPending || c.gestureOpen;
+        closeRemoteGestureLocked (static_cast<int> (target.slot));
     }
 
     drainSlot (static_cast<int> (target.slot));
@@ -434,12 +430,17 @@ std::optional<float> GroupRegistry::remoteTrimValueOf (const Target& target)
 }
 
 //==============================================================================
-void GroupRegistry::closeIdentityLocked (int slotIndex) noexcept
+void GroupRegistry::closeRemoteGestureLocked (int slotIndex) noexcept
 {
     auto& c = control[slotIndex];
     c.trimToken = 0;
     c.endPending = c.endPending || c.gestureOpen;
-    c.epoch += 1;
+}
+
+void GroupRegistry::closeIdentityLocked (int slotIndex) noexcept
+{
+    closeRemoteGestureLocked (slotIndex);
+    control[slotIndex].epoch += 1;
 }
 
 void GroupRegistry::leaveGroupLocked (int group, Role role) noexcept

@@ -118,6 +118,8 @@ private:
     /** Applies an identity change to an in-use slot under the lock, then tells lane displays. */
     template <typename Change>
     void updateIdentity (int slot, Change&& change);
+    /** Withdraws the remote gesture's token and marks its end as owed when one is open. */
+    void closeRemoteGestureLocked (int slot) noexcept;
     /** Marks an open remote gesture as owed an end and invalidates every Target. */
     void closeIdentityLocked (int slot) noexcept;
     void leaveGroupLocked (int group, Role role) noexcept;
