@@ -134,8 +134,9 @@ juce::ValueTree TarnZividerAudioProcessor::liveParameterTree() const
     // there before the parameter clamped it.
     juce::ValueTree tree (parameters.state.getType());
 
-    for (const auto* id : tarn::id::kParameterOrder)
+    for (auto* p : getParameters())
     {
+        const auto id = static_cast<juce::RangedAudioParameter*> (p)->paramID;
         juce::ValueTree param ("PARAM");
         param.setProperty ("id", id, nullptr);
         param.setProperty ("value", parameters.getRawParameterValue (id)->load(), nullptr);

@@ -31,9 +31,6 @@ inline constexpr const char* bypass = "bypass";
 /** Version hint of every parameter ID. */
 inline constexpr int kVersionHint = 1;
 
-/** Number of host parameters. */
-inline constexpr int kNumParameters = 20;
-
 /** One band of the Bus EQ: the ID is "eq_" + suffix. */
 struct EqBand
 {
@@ -48,12 +45,6 @@ inline constexpr EqBand kEqBands[] = {
     { "lowmid", "EQ Low Mids 550 Hz", 550.0f },
     { "highmid", "EQ High Mids 3 kHz", 3000.0f },
     { "air", "EQ Air 22 kHz", 22000.0f },
-};
-
-/** The host parameter order, as the layout adds them. */
-inline constexpr const char* kParameterOrder[kNumParameters] = {
-    tone, mute, trim, comp, allsat, mix, eqLow, eqLowMid, eqHighMid, eqAir,
-    push, flood, space, width, busout, eqOn, pushOn, spaceOn, widthOn, bypass,
 };
 
 } // namespace tarn::id

@@ -105,6 +105,10 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
         EXPECT_EQ (doc->getAttributeValue (i), values[i]);
     }
 
+    const char* const hostOrder[] = {
+        "tone", "mute", "trim", "comp", "allsat", "mix", "eq_low", "eq_lowmid", "eq_highmid", "eq_air",
+        "push", "flood", "space", "width", "busout", "eq_on", "push_on", "space_on", "width_on", "bypass",
+    };
     const auto* params = doc->getChildByName ("PARAMETERS");
     ASSERT_NE (params, nullptr);
     ASSERT_EQ (params->getNumChildElements(), 20);
@@ -112,7 +116,7 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
     {
         const auto* param = params->getChildElement (i);
         EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_EQ (param->getStringAttribute ("id"), tarn::id::kParameterOrder[i]);
+        EXPECT_EQ (param->getStringAttribute ("id"), hostOrder[i]);
     }
     EXPECT_DOUBLE_EQ (params->getChildByAttribute ("id", "push")->getDoubleAttribute ("value"), 35.0);
     EXPECT_EQ (doc->getChildByName ("AB_OTHER"), nullptr);
