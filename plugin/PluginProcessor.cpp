@@ -493,7 +493,7 @@ void TarnZividerAudioProcessor::remoteSetLabel (const char* newLabel, char* name
 
     if (nameOut != nullptr)
     {
-        const auto display = label.isNotEmpty() ? label : trackName;
+        const auto display = getDisplayName(); // the identity mutex is recursive
         const auto* utf8 = display.toRawUTF8();
         const auto length = utf8PrefixLength (utf8, AtomicName::kMaxBytes);
         std::memcpy (nameOut, utf8, static_cast<size_t> (length));
