@@ -3,6 +3,7 @@
 #include "loomkit/controls/ArrowKeyStep.h"
 #include "loomkit/controls/Detent.h"
 #include "loomkit/controls/GridStepping.h"
+#include "loomkit/controls/Hooks.h"
 #include "loomkit/controls/HostModifiers.h"
 
 namespace loomkit::ui
@@ -63,11 +64,7 @@ bool FeelSlider::prepareGesture (bool endPending)
     if (safe == nullptr)
         return false;
 
-    if (onPrepareGesture != nullptr)
-    {
-        auto callback = onPrepareGesture;
-        callback();
-    }
+    runHook (onPrepareGesture);
 
     if (safe == nullptr)
         return false;
@@ -260,11 +257,8 @@ void FeelSlider::startedDragging()
     if (!openingGesture)
         endPendingGesture();
 
-    if (safe != nullptr && onPrepareGesture != nullptr)
-    {
-        auto callback = onPrepareGesture;
-        callback();
-    }
+    if (safe != nullptr)
+        runHook (onPrepareGesture);
 }
 
 double FeelSlider::snapValue (double attemptedValue, DragMode dragMode)

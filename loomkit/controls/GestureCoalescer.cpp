@@ -1,6 +1,7 @@
 #include "loomkit/controls/GestureCoalescer.h"
 
 #include "loomkit/controls/GridStepping.h"
+#include "loomkit/controls/Hooks.h"
 
 #include <cmath>
 
@@ -64,8 +65,7 @@ void GestureCoalescer::State::stepBy (int steps, const FeelSpec& feel, bool fine
 
             {
                 const HostCall call (*this);
-                auto callback = onBeforeGesture;
-                callback();
+                runHook (onBeforeGesture);
             }
 
             drainEnd();

@@ -1,7 +1,7 @@
 #include "loomkit/controls/ParameterValueEntry.h"
 
-#include "loomkit/controls/AllowedBy.h"
 #include "loomkit/controls/ArrowKeyStep.h"
+#include "loomkit/controls/Hooks.h"
 #include "loomkit/controls/HostModifiers.h"
 #include "loomkit/controls/LayoutRounding.h"
 #include "loomkit/controls/ParseNumberWithSuffix.h"
@@ -113,13 +113,7 @@ bool ParameterValueEntry::editAllowed()
 bool ParameterValueEntry::prepareGesture()
 {
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
-
-    if (onPrepareGesture != nullptr)
-    {
-        auto callback = onPrepareGesture;
-        callback();
-    }
-
+    runHook (onPrepareGesture);
     return safe != nullptr && editAllowed();
 }
 

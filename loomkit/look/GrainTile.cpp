@@ -18,25 +18,32 @@ namespace
             return (double) (state >> 11) * (1.0 / 9007199254740992.0); // top 53 bits in [0, 1)
         }
     };
+
+    juce::Image renderGrainTile()
+    {
+        juce::Image tile (juce::Image::ARGB, kTileSide, kTileSide, false);
+        juce::Image::BitmapData pixels (tile, juce::Image::BitmapData::writeOnly);
+        Lcg random{kGrainSeed};
+
+        for (int y = 0; y < kTileSide; ++y)
+        {
+            for (int x = 0; x < kTileSide; ++x)
+            {
+                const auto white = random.next() < 0.5;
+                const auto alpha = 0.25 + (random.next() + random.next()) * 0.25;
+                const auto level = (juce::uint8) (white ? 255 : 0);
+                pixels.setPixelColour (x, y, juce::Colour (level, level, level, (float) alpha));
+            }
+        }
+
+        return tile;
+    }
 } // namespace
 
 juce::Image grainTile()
 {
-    juce::Image tile (juce::Image::ARGB, kTileSide, kTileSide, false);
-    juce::Image::BitmapData pixels (tile, juce::Image::BitmapData::writeOnly);
-    Lcg random{kGrainSeed};
-
-    for (int y = 0; y < kTileSide; ++y)
-    {
-        for (int x = 0; x < kTileSide; ++x)
-        {
-            const auto white = random.next() < 0.5;
-            const auto alpha = 0.25 + (random.next() + random.next()) * 0.25;
-            const auto level = (juce::uint8) (white ? 255 : 0);
-            pixels.setPixelColour (x, y, juce::Colour (level, level, level, (float) alpha));
-        }
-    }
-
+    // Rendered once: a ground with grain asks for the tile on every paint.
+    static const juce::Image tile = renderGrainTile();
     return tile;
 }
 } // namespace loomkit::glass

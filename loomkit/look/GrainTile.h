@@ -4,8 +4,9 @@
 
 namespace loomkit::glass
 {
-/** A 128 x 128 tile of black and white film grain, the same on every call,
-    for tiling over backdrops at a very low opacity.
+/** A 128 x 128 tile of black and white film grain, for tiling over backdrops
+    at a very low opacity. Rendered on the first call; every call returns that
+    same shared image, so it is only ever read, never drawn into.
 */
 juce::Image grainTile();
 } // namespace loomkit::glass

@@ -5,6 +5,7 @@
 // does, and builders for the mouse, wheel and key events a user makes.
 
 #include "plugin/params/ParameterLayout.h"
+#include "uikit/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -157,33 +158,8 @@ private:
 };
 
 //==============================================================================
-#if !JUCE_MODAL_LOOPS_PERMITTED
-} // namespace tarn::test
-
-namespace juce
-{
-// The message loop's single step, which JUCE's runDispatchLoopUntil() is made
-// of; that function itself exists only in builds with modal loops permitted.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace tarn::test
-{
-#endif
-
 /** Runs the JUCE message loop (timers, posted messages) for about ms milliseconds. */
-inline void runLoopFor (int ms)
-{
-#if JUCE_MODAL_LOOPS_PERMITTED
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-#else
-    const auto end = juce::Time::currentTimeMillis() + ms;
-
-    while (juce::Time::currentTimeMillis() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-#endif
-}
+using uikit_test::runMessageLoopFor;
 
 /** Runs the message loop until the predicate holds or the time is up; true when it held. */
 inline bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
@@ -195,7 +171,7 @@ inline bool runLoopUntil (const std::function<bool()>& done, int timeoutMs)
         if (juce::Time::getMillisecondCounter() >= deadline)
             return false;
 
-        runLoopFor (5);
+        runMessageLoopFor (5);
     }
 
     return true;

@@ -171,7 +171,7 @@ protected:
     {
         box().beginEdit();
         box().getEditor().setText (text, true);
-        runLoopFor (10);
+        runMessageLoopFor (10);
     }
 
     ParameterHost host;
@@ -221,7 +221,7 @@ TEST_F (ExactKnobTest, DraggingWhileTheEditorIsOpenClosesItWithoutApplyingTheTex
 
     // The editor's own focus loss arrives later and must not apply the text either.
     box().getEditor().focusLost (juce::Component::focusChangedByMouseClick);
-    runLoopFor (20);
+    runMessageLoopFor (20);
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
     EXPECT_EQ (recorder.count (Kind::value), 0);
 }
@@ -314,7 +314,7 @@ TEST_F (ExactKnobTest, DestroyingTheKnobEndsEveryGestureItHolds)
     EXPECT_EQ (recorder.count (Kind::begin), 3);
     EXPECT_EQ (recorder.kinds().back(), 'E');
 
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.count (Kind::end), 3);
 }
 
@@ -340,7 +340,7 @@ TEST_F (ExactKnobTest, AHostThatEndsTheKnobsGesturesInsideTheBeginGetsOneEndAfte
     slider().mouseWheelMove (sliderHand->wheelEvent(), wheelNotch (0.1f));
     ASSERT_TRUE (runLoopUntil ([this] { return recorder.hasEnded(); }, 2000));
     box().mouseWheelMove (boxHand->wheelEvent(), wheelNotch (0.1f));
-    runLoopFor (600);
+    runMessageLoopFor (600);
 
     EXPECT_EQ (endsInsideBegin, 0);
     EXPECT_EQ (recorder.count (Kind::begin), 2);
@@ -362,7 +362,7 @@ TEST_F (ExactKnobTest, AHostThatDeletesTheKnobInsideTheSlidersBeginIsSurvived)
     // Nothing touches the dead slider afterwards (the sanitizer build checks
     // this); its parameter attachment died with it, so no more calls arrive.
     EXPECT_EQ (knob, nullptr);
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.kinds(), "B");
 }
 
@@ -457,14 +457,14 @@ TEST_F (ExactKnobTest, TypedValuesAreOneGestureAndUnchangedOnesNone)
 {
     typeInBox ("-3.456 dB");
     box().getEditor().keyPressed (key (juce::KeyPress::returnKey));
-    runLoopFor (10);
+    runMessageLoopFor (10);
     EXPECT_NEAR (trim(), -3.5f, kValueTolerance);
     EXPECT_EQ (recorder.kinds(), "BVE");
     EXPECT_EQ (localGestures, 1);
 
     typeInBox ("-3.5");
     box().getEditor().keyPressed (key (juce::KeyPress::returnKey));
-    runLoopFor (10);
+    runMessageLoopFor (10);
     EXPECT_EQ (recorder.kinds(), "BVE");
 }
 } // namespace

@@ -233,7 +233,7 @@ TEST_F (FeelSliderTest, APressDuringAWheelGestureEndsItBeforeTheDragBegins)
     slider->mouseUp (hand->release ({60, 50}));
 
     EXPECT_EQ (recorder.kinds(), "BVVEBVE");
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.count (Kind::end), 2); // the closed wheel gesture does not end twice
 }
 
@@ -281,7 +281,7 @@ TEST_F (FeelSliderTest, ASlowTrackpadScrollKeepsTheGestureOpen)
     // Fractions of a step arrive every 150 ms for 0.6 s: no new step, but the gesture stays open.
     for (int i = 0; i < 4; ++i)
     {
-        runLoopFor (150);
+        runMessageLoopFor (150);
         slider->mouseWheelMove (hand->wheelEvent(), trackpad (0.001f));
     }
 

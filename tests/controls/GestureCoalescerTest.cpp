@@ -34,7 +34,7 @@ TEST_F (GestureCoalescerTest, FiveStepsInASecondAreOneGestureEndingAfterTheHold)
     for (int i = 0; i < 5; ++i)
     {
         if (i > 0)
-            runLoopFor (150);
+            runMessageLoopFor (150);
 
         lastStepStart = juce::Time::getMillisecondCounter();
         coalescer->stepBy (1, dB, false);
@@ -99,7 +99,7 @@ TEST_F (GestureCoalescerTest, AnEndRequestedInsideTheBeginCallArrivesAfterItRetu
     EXPECT_FALSE (coalescer->isGestureOpen());
     EXPECT_NEAR (trim(), 0.0f, kValueTolerance);
 
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.kinds(), "BE");
 }
 
@@ -133,7 +133,7 @@ TEST_F (GestureCoalescerTest, DeletingTheCoalescerInsideTheBeginStillEndsTheGest
 
     EXPECT_EQ (coalescer, nullptr);
     EXPECT_EQ (recorder.kinds(), "BE");
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.kinds(), "BE");
 }
 
@@ -180,7 +180,7 @@ TEST_F (GestureCoalescerTest, TouchesKeepTheGestureOpenWithoutChangingTheValue)
 
     for (int i = 0; i < 4; ++i)
     {
-        runLoopFor (150);
+        runMessageLoopFor (150);
         coalescer->touch();
     }
 

@@ -112,15 +112,6 @@ void pointer (juce::Component& stage, juce::Point<float> pos, bool buttonDown)
                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 TEST (KnobGallery, BothLayoutsIdleDraggedHoveredAndRefused)
 {
     struct Row
@@ -158,13 +149,13 @@ TEST (KnobGallery, BothLayoutsIdleDraggedHoveredAndRefused)
         if (onScreen)
         {
             pointer (stage, stage.sliderCentre(), false);
-            runLoopFor (30);
+            runMessageLoopFor (30);
             line.push_back (stage.picture());
 
             pointer (stage, stage.sliderCentre(), true);
             for (int i = 1; i <= 6; ++i)
                 pointer (stage, stage.sliderCentre() + juce::Point<float> (0.0f, 6.0f * (float) i), true);
-            runLoopFor (30);
+            runMessageLoopFor (30);
             line.push_back (stage.picture());
             pointer (stage, stage.sliderCentre() + juce::Point<float> (0.0f, 36.0f), false);
             pointer (stage, {-50.0f, -50.0f}, false);
@@ -181,9 +172,9 @@ TEST (KnobGallery, BothLayoutsIdleDraggedHoveredAndRefused)
         auto& box = stage.knob.getValueEntry();
         box.beginEdit();
         box.getEditor().setText ("loud", true);
-        runLoopFor (10);
+        runMessageLoopFor (10);
         box.getEditor().keyPressed (key (juce::KeyPress::returnKey));
-        runLoopFor (10);
+        runMessageLoopFor (10);
         ASSERT_TRUE (box.isErrorShown());
         line.push_back (stage.picture());
 
@@ -191,7 +182,7 @@ TEST (KnobGallery, BothLayoutsIdleDraggedHoveredAndRefused)
         // picture, and the knob's arc moved by the drag.
         EXPECT_EQ (pixelsNear (line[0], loomkit::ui::valueEntryColours::error), 0);
         EXPECT_GT (pixelsNear (line[3], loomkit::ui::valueEntryColours::error), 50);
-        EXPECT_FALSE (samePixels (line[0], line[2]));
+        EXPECT_FALSE (uikit_test::sameImage (line[0], line[2]));
 
         pictures.push_back (line);
     }

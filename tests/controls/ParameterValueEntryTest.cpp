@@ -38,14 +38,14 @@ protected:
     {
         ASSERT_TRUE (box->isEditing());
         box->getEditor().setText (text, true);
-        runLoopFor (10);
+        runMessageLoopFor (10);
     }
 
     /** Presses a key in the editor and lets its message arrive. */
     void pressInEditor (int keyCode)
     {
         box->getEditor().keyPressed (key (keyCode));
-        runLoopFor (10);
+        runMessageLoopFor (10);
     }
 
     void typeAndReturn (const juce::String& text)
@@ -170,14 +170,14 @@ TEST_F (ValueEntryTest, LosingFocusCommitsAValidValueAndDropsAnInvalidOne)
     box->beginEdit();
     type ("4.5");
     box->getEditor().focusLost (juce::Component::focusChangedByMouseClick);
-    runLoopFor (10);
+    runMessageLoopFor (10);
     EXPECT_FALSE (box->isEditing());
     EXPECT_NEAR (trim(), 4.5f, kValueTolerance);
 
     box->beginEdit();
     type ("loud");
     box->getEditor().focusLost (juce::Component::focusChangedByMouseClick);
-    runLoopFor (10);
+    runMessageLoopFor (10);
     EXPECT_FALSE (box->isEditing());
     EXPECT_FALSE (box->isErrorShown());
     EXPECT_NEAR (trim(), 4.5f, kValueTolerance);
@@ -219,7 +219,7 @@ TEST_F (ValueEntryTest, TenQuickWheelStepsAreOneGestureAndLeavingTheBoxEndsIt)
 
     box->mouseExit (hand->event ({120, 11}, {}));
     EXPECT_EQ (recorder.kinds(), "BVVVVVVVVVVE");
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.count (Kind::end), 1);
 }
 
@@ -230,7 +230,7 @@ TEST_F (ValueEntryTest, ArrowKeysStepInOneGestureThatEndsAfterTheHold)
     for (int i = 0; i < 5; ++i)
     {
         if (i > 0)
-            runLoopFor (150);
+            runMessageLoopFor (150);
 
         lastStepStart = juce::Time::getMillisecondCounter();
         EXPECT_TRUE (box->keyPressed (key (i < 4 ? juce::KeyPress::rightKey : juce::KeyPress::downKey,
@@ -314,7 +314,7 @@ TEST_F (ValueEntryTest, DestroyingTheBoxMidGestureEndsIt)
     box->beginEdit();
     type ("5");
     box.reset(); // tearing down the editor commits nothing
-    runLoopFor (20);
+    runMessageLoopFor (20);
 
     EXPECT_EQ (recorder.kinds(), "BVE");
     EXPECT_NEAR (trim(), 0.5f, kValueTolerance);
@@ -337,7 +337,7 @@ TEST_F (ValueEntryTest, AHostThatDeletesTheBoxInsideTheBeginStillGetsOneEnd)
 
     EXPECT_EQ (box, nullptr);
     EXPECT_EQ (recorder.kinds(), "BE");
-    runLoopFor (600);
+    runMessageLoopFor (600);
     EXPECT_EQ (recorder.kinds(), "BE");
 }
 

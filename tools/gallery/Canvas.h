@@ -23,6 +23,9 @@ void caption (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& 
 /** Paints a component (and its children) into a graphics context at its own position. */
 void paintComponentAt (juce::Graphics& g, juce::Component& component);
 
+/** A component and its children painted into an image of its size times the pixel scale. */
+juce::Image snapshot (juce::Component& component, float scale = 1.0f);
+
 /** The scenes. Each writes one or more images. */
 void renderControls (Output&);
 void renderKnobs (Output&);

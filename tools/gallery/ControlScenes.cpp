@@ -26,16 +26,6 @@ namespace
         }
     };
 
-    juce::Image snapshot (juce::Component& board, float scale = 1.0f)
-    {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) board.getWidth() * scale),
-                           juce::roundToInt ((float) board.getHeight() * scale), true);
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        board.paintEntireComponent (g, false);
-        return image;
-    }
-
     juce::Rectangle<int> cellAt (int column, int row, int height)
     {
         return {10 + column * kCell, 10 + row * height, kCell, height};
@@ -202,11 +192,9 @@ void renderKnobs (Output& out)
     // knob is painted on its own into the board image.
     for (auto scale : {1.0f, 2.0f})
     {
-        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) board.getWidth() * scale),
-                           juce::roundToInt ((float) board.getHeight() * scale), true);
+        auto image = snapshot (board, scale);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        board.paintEntireComponent (g, false);
 
         for (size_t i = 0; i < cases.size(); ++i)
         {

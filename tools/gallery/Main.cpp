@@ -41,6 +41,16 @@ void paintComponentAt (juce::Graphics& g, juce::Component& component)
     g.setOrigin (component.getPosition());
     component.paintEntireComponent (g, false);
 }
+
+juce::Image snapshot (juce::Component& component, float scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                       juce::roundToInt ((float) component.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    component.paintEntireComponent (g, false);
+    return image;
+}
 } // namespace gallery
 
 int main (int argc, char** argv)

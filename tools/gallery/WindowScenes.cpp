@@ -88,14 +88,6 @@ namespace
         juce::Rectangle<int> rack;
     };
 
-    juce::Image snapshotOf (juce::Component& c)
-    {
-        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-        juce::Graphics g (image);
-        c.paintEntireComponent (g, false);
-        return image;
-    }
-
     /** The editor's gestures and keys, as its window lists them (outside Pro Tools). */
     loomkit::ui::ShortcutSet editorShortcuts()
     {
@@ -145,9 +137,9 @@ void renderBackdrops (Output& out)
             {
                 ViewStandIn view (bus, size.x, size.y);
                 view.setDim (dim);
-                out.save (snapshotOf (view), juce::String (bus ? "backdrop_bus_" : "backdrop_channel_") +
-                                                 juce::String (size.x) + "x" + juce::String (size.y) +
-                                                 (dim > 0.0f ? "_dim" : ""));
+                out.save (snapshot (view), juce::String (bus ? "backdrop_bus_" : "backdrop_channel_") +
+                                               juce::String (size.x) + "x" + juce::String (size.y) +
+                                               (dim > 0.0f ? "_dim" : ""));
             }
         }
     }
@@ -177,7 +169,7 @@ void renderTooltips (Output& out)
           Case{"tooltip_no_title", untitled, {300, 330}}})
     {
         tip.displayTip (view.localPointToGlobal (c.pointer), c.text);
-        auto image = snapshotOf (view);
+        auto image = snapshot (view);
         juce::Graphics g (image);
         g.setColour (juce::Colours::white);
         g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (c.pointer.toFloat()));
@@ -193,11 +185,11 @@ void renderShortcutSheets (Output& out)
         ViewStandIn view (size.x > 600, size.x, size.y);
         std::unique_ptr<loomkit::ui::ShortcutSheet> sheet;
         loomkit::ui::ShortcutSheet::show (view, sheet, set);
-        out.save (snapshotOf (view), "shortcuts_" + juce::String (size.x) + "x" + juce::String (size.y));
+        out.save (snapshot (view), "shortcuts_" + juce::String (size.x) + "x" + juce::String (size.y));
 
         // The same sheet scrolled to its end.
         sheet->getViewport().setViewPosition (0, sheet->getList().getHeight());
-        out.save (snapshotOf (view),
+        out.save (snapshot (view),
                   "shortcuts_" + juce::String (size.x) + "x" + juce::String (size.y) + "_scrolled");
     }
 
@@ -205,6 +197,6 @@ void renderShortcutSheets (Output& out)
     ViewStandIn view (false, 540, 430);
     std::unique_ptr<loomkit::ui::ShortcutSheet> sheet;
     loomkit::ui::ShortcutSheet::show (view, sheet, {});
-    out.save (snapshotOf (view), "shortcuts_empty");
+    out.save (snapshot (view), "shortcuts_empty");
 }
 } // namespace gallery

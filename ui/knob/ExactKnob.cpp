@@ -1,5 +1,6 @@
 #include "ui/knob/ExactKnob.h"
 
+#include "loomkit/controls/Hooks.h"
 #include "loomkit/controls/LayoutRounding.h"
 #include "loomkit/look/BrandFont.h"
 #include "loomkit/look/GlassLookAndFeel.h"
@@ -106,12 +107,7 @@ void ExactKnob::setUpCoupling()
         if (safe != nullptr)
         {
             safe->valueEntry.cancelEdit();
-
-            if (safe->onLocalGesture != nullptr)
-            {
-                auto callback = safe->onLocalGesture;
-                callback();
-            }
+            loomkit::ui::runHook (safe->onLocalGesture);
         }
 
         return safe != nullptr;
@@ -122,11 +118,8 @@ void ExactKnob::setUpCoupling()
         if (safe != nullptr)
             safe->slider.endInteraction();
 
-        if (safe != nullptr && safe->onLocalGesture != nullptr)
-        {
-            auto callback = safe->onLocalGesture;
-            callback();
-        }
+        if (safe != nullptr)
+            loomkit::ui::runHook (safe->onLocalGesture);
     };
 }
 

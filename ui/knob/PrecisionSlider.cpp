@@ -1,7 +1,7 @@
 #include "ui/knob/PrecisionSlider.h"
 
-#include "loomkit/controls/AllowedBy.h"
 #include "loomkit/controls/ArrowKeyStep.h"
+#include "loomkit/controls/Hooks.h"
 #include "loomkit/controls/HostModifiers.h"
 
 namespace tarn::widgets
@@ -25,13 +25,8 @@ bool PrecisionSlider::prepare()
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
 
-    if (beforeInteraction != nullptr)
-    {
-        auto callback = beforeInteraction;
-
-        if (!callback())
-            return false;
-    }
+    if (!loomkit::ui::allowedBy (beforeInteraction))
+        return false;
 
     if (safe == nullptr)
         return false;

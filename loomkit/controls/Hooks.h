@@ -17,4 +17,16 @@ inline bool allowedBy (const std::function<bool()>& predicate)
     return copy();
 }
 
+/** Runs an optional hook; an empty one does nothing. It is called through a
+    copy, so that it may replace or clear itself (or delete its owner) while it runs.
+*/
+inline void runHook (const std::function<void()>& hook)
+{
+    if (hook == nullptr)
+        return;
+
+    auto copy = hook;
+    copy();
+}
+
 } // namespace loomkit::ui
