@@ -77,12 +77,13 @@ namespace
 //==============================================================================
 std::vector<Entry> Store::list() const
 {
-    std::vector<Entry> entries;
+    // Each entry with its name lower-cased once: the key both hides look-alikes and sorts.
+    std::vector<std::pair<std::string, Entry>> keyed;
     std::unordered_set<std::string> seenNames;
 
     for (const auto& folder : directories)
     {
-        if (entries.size() >= kMaxListedPresets)
+        if (keyed.size() >= kMaxListedPresets)
             break;
 
         if (!detail::isUsableFolder (folder))
@@ -90,7 +91,7 @@ std::vector<Entry> Store::list() const
 
         for (const auto& fileName : detail::folderEntryNames (folder, kMaxEntriesPerFolder))
         {
-            if (entries.size() >= kMaxListedPresets)
+            if (keyed.size() >= kMaxListedPresets)
                 break;
 
             std::filesystem::path path;
@@ -100,22 +101,19 @@ std::vector<Entry> Store::list() const
                 !readHeader (path.native(), fileProduct, name) || fileProduct != product)
                 continue;
 
-            if (seenNames.insert (detail::asciiLowerCase (name)).second)
-                entries.push_back ({name, detail::fromFsPath (path)});
+            auto key = detail::asciiLowerCase (name);
+
+            if (seenNames.insert (key).second)
+                keyed.emplace_back (std::move (key), Entry{std::move (name), detail::fromFsPath (path)});
         }
     }
-
-    std::vector<std::pair<std::string, Entry>> keyed;
-    keyed.reserve (entries.size());
-
-    for (auto& entry : entries)
-        keyed.emplace_back (detail::asciiLowerCase (entry.name), std::move (entry));
 
     std::sort (keyed.begin(), keyed.end(),
                [] (const auto& a, const auto& b)
                { return a.first != b.first ? a.first < b.first : a.second.name < b.second.name; });
 
-    entries.clear();
+    std::vector<Entry> entries;
+    entries.reserve (keyed.size());
 
     for (auto& [key, entry] : keyed)
         entries.push_back (std::move (entry));
