@@ -72,6 +72,24 @@ namespace
 
         return entry;
     }
+
+    /** The entry of the preset file called fileName in the first of folders that has one. */
+    bool findExisting (const std::vector<std::string>& folders, const std::string& fileName,
+                       const std::string& fallbackName, Entry& out)
+    {
+        for (const auto& folder : folders)
+        {
+            std::filesystem::path file;
+
+            if (findPresetFile (folder, fileName, file))
+            {
+                out = entryFor (file, fallbackName);
+                return true;
+            }
+        }
+
+        return false;
+    }
 } // namespace
 
 //==============================================================================
@@ -152,20 +170,7 @@ bool Store::existingFor (const std::string& name, Entry& out) const
     if (!validateName (name, normalized).ok())
         return false;
 
-    const auto fileName = presetFileNameFor (normalized);
-
-    for (const auto& folder : directories)
-    {
-        std::filesystem::path file;
-
-        if (findPresetFile (folder, fileName, file))
-        {
-            out = entryFor (file, normalized);
-            return true;
-        }
-    }
-
-    return false;
+    return findExisting (directories, presetFileNameFor (normalized), normalized, out);
 }
 
 bool Store::ownedFile (const std::string& path, std::filesystem::path& out) const
@@ -198,10 +203,10 @@ PresetResult Store::save (const Preset& preset, bool overwrite) const
     if (auto result = serialize (toSave, text); !result.ok())
         return result;
 
-    if (Entry existing; !overwrite && existingFor (toSave.name, existing))
-        return PresetResult::alreadyExists (existing.name);
-
     const auto fileName = presetFileNameFor (toSave.name);
+
+    if (Entry existing; !overwrite && findExisting (directories, fileName, toSave.name, existing))
+        return PresetResult::alreadyExists (existing.name);
 
     for (const auto& folder : directories)
     {
@@ -241,7 +246,7 @@ PresetResult Store::rename (const Entry& entry, const std::string& newName) cons
 
     if (!detail::equalsIgnoringAsciiCase (newFileName, currentFileName))
     {
-        if (Entry existing; existingFor (normalized, existing))
+        if (Entry existing; findExisting (directories, newFileName, normalized, existing))
             return PresetResult::alreadyExists (existing.name);
     }
     else if (targetFormed && newFileName != currentFileName && detail::isRegularFile (target.native()) &&
