@@ -211,9 +211,12 @@ PresetResult Store::save (const Preset& preset, bool overwrite) const
     for (const auto& folder : directories)
     {
         // An existing file of the same name in another letter case is replaced, not joined.
+        // Without overwrite the search above has just found no such file in any folder, so
+        // the folder is not listed a second time.
         std::filesystem::path target;
 
-        if ((findPresetFile (folder, fileName, target) || detail::childPath (folder, fileName, target)) &&
+        if (((overwrite && findPresetFile (folder, fileName, target)) ||
+             detail::childPath (folder, fileName, target)) &&
             writeTextFileAtomic (target.native(), text))
             return PresetResult::success();
     }
