@@ -1,5 +1,7 @@
 #include "corvan/presets/PresetFolders.h"
 
+#include "corvan/presets/PresetPaths.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -36,12 +38,7 @@ namespace
         if (!path.is_absolute())
             return {};
 
-        auto normal = path.lexically_normal().native();
-
-        while (normal.size() > 1 && normal.back() == '/')
-            normal.pop_back();
-
-        return normal;
+        return detail::normalisedFolder (path);
     }
 
     /** The home folder the user database gives this account. */

@@ -20,6 +20,9 @@ namespace detail
     /** The path as UTF-8 text. */
     std::string fromFsPath (const std::filesystem::path& path);
 
+    /** The folder in a comparable form: lexically normal, without trailing separators. */
+    std::string normalisedFolder (const std::filesystem::path& folder);
+
     /** True for a folder the store may use: an absolute path without NUL bytes. */
     bool isUsableFolder (const std::string& folder);
 
