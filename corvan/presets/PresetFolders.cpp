@@ -15,7 +15,6 @@ namespace corvan::presets
 namespace
 {
     constexpr std::size_t kMaxProductNameBytes = 120;
-    constexpr std::string_view kReservedCharacters = "\"*/:<>?\\|";
     constexpr std::size_t kFallbackPasswdBufferSize = 16384;
     constexpr std::size_t kMaxPasswdBufferSize = 1 << 20;
 
@@ -118,7 +117,7 @@ namespace detail
         {
             const auto byte = static_cast<unsigned char> (c);
 
-            if (byte < 0x20u || byte == 0x7Fu || kReservedCharacters.find (c) != std::string_view::npos)
+            if (byte < 0x20u || byte == 0x7Fu || kReservedNameCharacters.find (c) != std::string_view::npos)
                 return false;
         }
 

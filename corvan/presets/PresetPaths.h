@@ -12,6 +12,9 @@ inline constexpr std::string_view kPresetExtension = ".cnpreset";
 
 namespace detail
 {
+    /** The characters some desktop file system refuses in a file or folder name. */
+    inline constexpr std::string_view kReservedNameCharacters = "\"*/:<>?\\|";
+
     /** folder / fileName, when that names an entry directly inside an absolute folder: false
         for an empty or relative folder, or a file name that is empty, "." or "..", or holds a
         separator or a NUL byte. */
