@@ -22,22 +22,6 @@ namespace
 {
 const std::string kFolder = "/presets";
 
-bool isWellFormedUtf8 (std::string_view text)
-{
-    for (std::size_t pos = 0; pos < text.size();)
-    {
-        char32_t codePoint = 0;
-        const auto length = detail::decodeUtf8 (text, pos, codePoint);
-
-        if (length == 0)
-            return false;
-
-        pos += length;
-    }
-
-    return true;
-}
-
 void checkName (const std::string& name)
 {
     std::string normalized;
@@ -45,7 +29,7 @@ void checkName (const std::string& name)
     if (validateName (name, normalized).ok())
     {
         std::string again;
-        fuzz::check (isWellFormedUtf8 (normalized), "a valid name is UTF-8");
+        fuzz::check (detail::isWellFormedUtf8 (normalized), "a valid name is UTF-8");
         fuzz::check (normalized.front() != ' ' && normalized.back() != ' ', "a valid name is trimmed");
         fuzz::check (validateName (normalized, again).ok() && again == normalized,
                      "a valid name stays valid");
@@ -55,7 +39,7 @@ void checkName (const std::string& name)
     std::filesystem::path file;
 
     fuzz::check (!stem.empty() && stem.size() <= kMaxFileStemBytes, "a stem has 1 to 96 bytes");
-    fuzz::check (isWellFormedUtf8 (stem), "a stem is UTF-8");
+    fuzz::check (detail::isWellFormedUtf8 (stem), "a stem is UTF-8");
     fuzz::check (stem.front() != '.' && stem.back() != '.' && stem.back() != ' ', "a stem has safe ends");
 
     for (const auto c : stem)

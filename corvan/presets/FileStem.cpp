@@ -2,6 +2,7 @@
 
 #include "corvan/presets/AsciiText.h"
 #include "corvan/presets/Checksum.h"
+#include "corvan/presets/PresetPaths.h"
 #include "corvan/presets/Utf8.h"
 
 #include <array>
@@ -12,7 +13,6 @@ namespace corvan::presets
 namespace
 {
     constexpr char kReplacement = '_';
-    constexpr std::string_view kReservedCharacters = "\"*/:<>?\\|";
     constexpr std::string_view kEmptyStem = "preset";
 
     /** How much of a long stem is kept before the hash suffix. */
@@ -28,7 +28,8 @@ namespace
     bool needsReplacing (char32_t c) noexcept
     {
         return c <= 0x1F || (c >= 0x7F && c <= 0x9F) ||
-               (c < 0x80 && kReservedCharacters.find (static_cast<char> (c)) != std::string_view::npos);
+               (c < 0x80 &&
+                detail::kReservedNameCharacters.find (static_cast<char> (c)) != std::string_view::npos);
     }
 
     void removeTrailingSpacesAndDots (std::string& stem)

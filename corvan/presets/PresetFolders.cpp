@@ -1,5 +1,7 @@
 #include "corvan/presets/PresetFolders.h"
 
+#include "corvan/presets/PresetPaths.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +15,6 @@ namespace corvan::presets
 namespace
 {
     constexpr std::size_t kMaxProductNameBytes = 120;
-    constexpr std::string_view kReservedCharacters = "\"*/:<>?\\|";
     constexpr std::size_t kFallbackPasswdBufferSize = 16384;
     constexpr std::size_t kMaxPasswdBufferSize = 1 << 20;
 
@@ -36,12 +37,7 @@ namespace
         if (!path.is_absolute())
             return {};
 
-        auto normal = path.lexically_normal().native();
-
-        while (normal.size() > 1 && normal.back() == '/')
-            normal.pop_back();
-
-        return normal;
+        return detail::normalisedFolder (path);
     }
 
     /** The home folder the user database gives this account. */
@@ -121,7 +117,7 @@ namespace detail
         {
             const auto byte = static_cast<unsigned char> (c);
 
-            if (byte < 0x20u || byte == 0x7Fu || kReservedCharacters.find (c) != std::string_view::npos)
+            if (byte < 0x20u || byte == 0x7Fu || kReservedNameCharacters.find (c) != std::string_view::npos)
                 return false;
         }
 

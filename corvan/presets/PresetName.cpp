@@ -27,17 +27,9 @@ namespace
 PresetResult validateName (const std::string& name, std::string& normalized)
 {
     const std::string_view text (name);
-    char32_t codePoint = 0;
 
-    for (std::size_t pos = 0; pos < text.size();)
-    {
-        const auto length = detail::decodeUtf8 (text, pos, codePoint);
-
-        if (length == 0)
-            return rejected (messages::nameNotText);
-
-        pos += length;
-    }
+    if (!detail::isWellFormedUtf8 (text))
+        return rejected (messages::nameNotText);
 
     const auto first = text.find_first_not_of (' ');
 
@@ -46,6 +38,7 @@ PresetResult validateName (const std::string& name, std::string& normalized)
 
     const auto trimmed = text.substr (first, text.find_last_not_of (' ') + 1 - first);
     std::size_t codePoints = 0;
+    char32_t codePoint = 0;
 
     for (std::size_t pos = 0; pos < trimmed.size(); ++codePoints)
     {

@@ -10,17 +10,6 @@ namespace
     {
         return text.find ('\0') != std::string_view::npos;
     }
-
-    /** The folder in a comparable form: lexically normal, without trailing separators. */
-    std::string normalisedFolder (const std::filesystem::path& folder)
-    {
-        auto text = folder.lexically_normal().native();
-
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
-
-        return text;
-    }
 } // namespace
 
 bool childPath (const std::string& folder, const std::string& fileName, std::filesystem::path& out)
@@ -37,6 +26,16 @@ std::string fromFsPath (const std::filesystem::path& path)
 {
     // POSIX paths are byte strings; the product keeps them in UTF-8.
     return path.native();
+}
+
+std::string normalisedFolder (const std::filesystem::path& folder)
+{
+    auto text = folder.lexically_normal().native();
+
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+
+    return text;
 }
 
 bool isUsableFolder (const std::string& folder)

@@ -12,6 +12,9 @@ inline constexpr std::string_view kPresetExtension = ".cnpreset";
 
 namespace detail
 {
+    /** The characters some desktop file system refuses in a file or folder name. */
+    inline constexpr std::string_view kReservedNameCharacters = "\"*/:<>?\\|";
+
     /** folder / fileName, when that names an entry directly inside an absolute folder: false
         for an empty or relative folder, or a file name that is empty, "." or "..", or holds a
         separator or a NUL byte. */
@@ -19,6 +22,9 @@ namespace detail
 
     /** The path as UTF-8 text. */
     std::string fromFsPath (const std::filesystem::path& path);
+
+    /** The folder in a comparable form: lexically normal, without trailing separators. */
+    std::string normalisedFolder (const std::filesystem::path& folder);
 
     /** True for a folder the store may use: an absolute path without NUL bytes. */
     bool isUsableFolder (const std::string& folder);

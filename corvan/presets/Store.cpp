@@ -72,17 +72,36 @@ namespace
 
         return entry;
     }
+
+    /** The entry of the preset file called fileName in the first of folders that has one. */
+    bool findExisting (const std::vector<std::string>& folders, const std::string& fileName,
+                       const std::string& fallbackName, Entry& out)
+    {
+        for (const auto& folder : folders)
+        {
+            std::filesystem::path file;
+
+            if (findPresetFile (folder, fileName, file))
+            {
+                out = entryFor (file, fallbackName);
+                return true;
+            }
+        }
+
+        return false;
+    }
 } // namespace
 
 //==============================================================================
 std::vector<Entry> Store::list() const
 {
-    std::vector<Entry> entries;
+    // Each entry with its name lower-cased once: the key both hides look-alikes and sorts.
+    std::vector<std::pair<std::string, Entry>> keyed;
     std::unordered_set<std::string> seenNames;
 
     for (const auto& folder : directories)
     {
-        if (entries.size() >= kMaxListedPresets)
+        if (keyed.size() >= kMaxListedPresets)
             break;
 
         if (!detail::isUsableFolder (folder))
@@ -90,7 +109,7 @@ std::vector<Entry> Store::list() const
 
         for (const auto& fileName : detail::folderEntryNames (folder, kMaxEntriesPerFolder))
         {
-            if (entries.size() >= kMaxListedPresets)
+            if (keyed.size() >= kMaxListedPresets)
                 break;
 
             std::filesystem::path path;
@@ -100,22 +119,19 @@ std::vector<Entry> Store::list() const
                 !readHeader (path.native(), fileProduct, name) || fileProduct != product)
                 continue;
 
-            if (seenNames.insert (detail::asciiLowerCase (name)).second)
-                entries.push_back ({name, detail::fromFsPath (path)});
+            auto key = detail::asciiLowerCase (name);
+
+            if (seenNames.insert (key).second)
+                keyed.emplace_back (std::move (key), Entry{std::move (name), detail::fromFsPath (path)});
         }
     }
-
-    std::vector<std::pair<std::string, Entry>> keyed;
-    keyed.reserve (entries.size());
-
-    for (auto& entry : entries)
-        keyed.emplace_back (detail::asciiLowerCase (entry.name), std::move (entry));
 
     std::sort (keyed.begin(), keyed.end(),
                [] (const auto& a, const auto& b)
                { return a.first != b.first ? a.first < b.first : a.second.name < b.second.name; });
 
-    entries.clear();
+    std::vector<Entry> entries;
+    entries.reserve (keyed.size());
 
     for (auto& [key, entry] : keyed)
         entries.push_back (std::move (entry));
@@ -154,20 +170,7 @@ bool Store::existingFor (const std::string& name, Entry& out) const
     if (!validateName (name, normalized).ok())
         return false;
 
-    const auto fileName = presetFileNameFor (normalized);
-
-    for (const auto& folder : directories)
-    {
-        std::filesystem::path file;
-
-        if (findPresetFile (folder, fileName, file))
-        {
-            out = entryFor (file, normalized);
-            return true;
-        }
-    }
-
-    return false;
+    return findExisting (directories, presetFileNameFor (normalized), normalized, out);
 }
 
 bool Store::ownedFile (const std::string& path, std::filesystem::path& out) const
@@ -200,17 +203,20 @@ PresetResult Store::save (const Preset& preset, bool overwrite) const
     if (auto result = serialize (toSave, text); !result.ok())
         return result;
 
-    if (Entry existing; !overwrite && existingFor (toSave.name, existing))
-        return PresetResult::alreadyExists (existing.name);
-
     const auto fileName = presetFileNameFor (toSave.name);
+
+    if (Entry existing; !overwrite && findExisting (directories, fileName, toSave.name, existing))
+        return PresetResult::alreadyExists (existing.name);
 
     for (const auto& folder : directories)
     {
         // An existing file of the same name in another letter case is replaced, not joined.
+        // Without overwrite the search above has just found no such file in any folder, so
+        // the folder is not listed a second time.
         std::filesystem::path target;
 
-        if ((findPresetFile (folder, fileName, target) || detail::childPath (folder, fileName, target)) &&
+        if (((overwrite && findPresetFile (folder, fileName, target)) ||
+             detail::childPath (folder, fileName, target)) &&
             writeTextFileAtomic (target.native(), text))
             return PresetResult::success();
     }
@@ -243,7 +249,7 @@ PresetResult Store::rename (const Entry& entry, const std::string& newName) cons
 
     if (!detail::equalsIgnoringAsciiCase (newFileName, currentFileName))
     {
-        if (Entry existing; existingFor (normalized, existing))
+        if (Entry existing; findExisting (directories, newFileName, normalized, existing))
             return PresetResult::alreadyExists (existing.name);
     }
     else if (targetFormed && newFileName != currentFileName && detail::isRegularFile (target.native()) &&

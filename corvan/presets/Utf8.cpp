@@ -61,4 +61,21 @@ std::size_t decodeUtf8 (std::string_view text, std::size_t pos, char32_t& codePo
     codePoint = value;
     return length;
 }
+
+bool isWellFormedUtf8 (std::string_view text) noexcept
+{
+    char32_t codePoint = 0;
+
+    for (std::size_t pos = 0; pos < text.size();)
+    {
+        const auto length = decodeUtf8 (text, pos, codePoint);
+
+        if (length == 0)
+            return false;
+
+        pos += length;
+    }
+
+    return true;
+}
 } // namespace corvan::presets::detail

@@ -10,6 +10,9 @@ namespace corvan::presets::detail
     value above U+10FFFF). codePoint receives the decoded value. pos must be inside text. */
 std::size_t decodeUtf8 (std::string_view text, std::size_t pos, char32_t& codePoint) noexcept;
 
+/** True when the whole text is well-formed UTF-8 (decodeUtf8 accepts every sequence in it). */
+bool isWellFormedUtf8 (std::string_view text) noexcept;
+
 /** True when the byte is a UTF-8 continuation byte (10xxxxxx). */
 constexpr bool isContinuationByte (char byte) noexcept
 {

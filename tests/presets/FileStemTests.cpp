@@ -158,10 +158,8 @@ TEST (PresetFileStem, HostileNamesStayInsideTheFolder)
     }
 
     // Each saved name lists under its own name.
-    std::vector<std::string> listed, expected;
-
-    for (const auto& entry : store.list())
-        listed.push_back (entry.name);
+    auto listed = presets_test::namesOf (store.list());
+    std::vector<std::string> expected;
 
     for (const auto& name : names)
         if (std::string normalized; validateName (name, normalized).ok())

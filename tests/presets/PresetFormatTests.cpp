@@ -12,6 +12,20 @@
 using namespace corvan::presets;
 using presets_test::makePreset;
 
+namespace
+{
+/** The 256 byte values, in order. */
+std::string everyByteValue()
+{
+    std::string bytes;
+
+    for (int b = 0; b < 256; ++b)
+        bytes += static_cast<char> (b);
+
+    return bytes;
+}
+} // namespace
+
 //==============================================================================
 TEST (PresetChecksum, IsSixtyFourBitFnv1aFromTheStandardBasis)
 {
@@ -219,10 +233,7 @@ TEST (PresetSerialize, RoundTripsEveryLimitBitForBit)
         preset.params.emplace_back (id, values[i % std::size (values)]);
     }
 
-    std::string everyByte;
-
-    for (int b = 0; b < 256; ++b)
-        everyByte += static_cast<char> (b);
+    const auto everyByte = everyByteValue();
 
     for (std::size_t i = 0; i < kMaxExtras; ++i)
         preset.extras.emplace_back ("key." + std::to_string (i) + std::string (i * 3, '_'),
@@ -313,11 +324,7 @@ TEST (PresetName, FollowsTheNameRule)
 //==============================================================================
 TEST (PresetEscaping, EveryByteRoundTrips)
 {
-    std::string everyByte;
-
-    for (int b = 0; b < 256; ++b)
-        everyByte += static_cast<char> (b);
-
+    const auto everyByte = everyByteValue();
     const auto escaped = detail::escapeText (everyByte);
     std::string back;
 

@@ -5,6 +5,7 @@
 
 #include "corvan/presets/Checksum.h"
 #include "corvan/presets/Preset.h"
+#include "corvan/presets/Store.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +92,17 @@ inline std::vector<std::string> treeOf (const fs::path& folder)
 
     std::sort (paths.begin(), paths.end());
     return paths;
+}
+
+/** The names of listed entries, in their order. */
+inline std::vector<std::string> namesOf (const std::vector<corvan::presets::Entry>& entries)
+{
+    std::vector<std::string> names;
+
+    for (const auto& entry : entries)
+        names.push_back (entry.name);
+
+    return names;
 }
 
 /** A text with its checksum line appended, as the writer would end it. */

@@ -11,6 +11,7 @@
 
 using namespace corvan::presets;
 using presets_test::makePreset;
+using presets_test::namesOf;
 using presets_test::readFile;
 using presets_test::writeFile;
 
@@ -21,16 +22,6 @@ std::string presetText (const std::string& name, const std::string& product = "T
     std::string text;
     serialize (makePreset (name, allsat, product), text);
     return text;
-}
-
-std::vector<std::string> namesOf (const std::vector<Entry>& entries)
-{
-    std::vector<std::string> names;
-
-    for (const auto& entry : entries)
-        names.push_back (entry.name);
-
-    return names;
 }
 
 /** Two preset folders, as a sandboxed host sees them. */
