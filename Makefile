@@ -18,7 +18,7 @@ BIN_DIR      := $(HOME)/.local/bin
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 CTEST       := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps configure build install test check asan tsan fuzz bench gallery clean
+.PHONY: all deps configure build install test check format format-check asan tsan fuzz bench gallery clean
 
 all: build
 
@@ -54,8 +54,18 @@ asan: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
 
 # What CI runs.
-check: test asan
+check: format-check test asan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+
+# Every C++ file in the repository, formatted by .clang-format.
+SOURCES = $(shell git ls-files '*.h' '*.cpp' 2>/dev/null)
+
+format: deps
+	@clang-format -i $(SOURCES)
+
+# Fails, naming the files, when a C++ file differs from its formatted form.
+format-check: deps
+	@clang-format --dry-run -Werror $(SOURCES) || { echo "Formatting differs: run 'make format'." >&2; exit 1; }
 
 # The concurrency tests under ThreadSanitizer.
 tsan: deps
@@ -65,7 +75,7 @@ tsan: deps
 
 # libFuzzer targets (clang), run for FUZZ_SECONDS each on the corpus in fuzz/corpus.
 fuzz: deps
-	@if [ -x scripts/fuzz.sh ]; then FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz.sh; else echo "No fuzz targets yet."; fi
+	@FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARN_BUILD_TESTS=OFF -DTARN_BUILD_BENCH=ON >/dev/null

@@ -45,12 +45,9 @@ file(GLOB TARN_TEST_DIRS LIST_DIRECTORIES TRUE RELATIVE "${PROJECT_SOURCE_DIR}/t
 foreach(dir IN LISTS TARN_TEST_DIRS)
     if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/${dir}"
         AND NOT dir STREQUAL "support"
-        AND NOT dir STREQUAL "host"
-        AND NOT dir STREQUAL "fixtures")
+        AND NOT dir STREQUAL "host")
         tarn_add_test_suite(${dir})
     endif()
 endforeach()
 
-if(EXISTS "${PROJECT_SOURCE_DIR}/tests/host/CMakeLists.txt")
-    add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
-endif()
+add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")

@@ -3,20 +3,19 @@
 namespace corvan
 {
 
-BoolParam::BoolParam (const juce::ParameterID& parameterID,
-                      const juce::String& parameterName,
-                      bool defaultValue,
-                      const juce::AudioParameterBoolAttributes& attributes)
-    : juce::RangedAudioParameter (parameterID, parameterName, attributes.getAudioProcessorParameterWithIDAttributes())
+BoolParam::BoolParam (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                      bool defaultValue, const juce::AudioParameterBoolAttributes& attributes)
+    : juce::RangedAudioParameter (parameterID, parameterName,
+                                  attributes.getAudioProcessorParameterWithIDAttributes())
     , value (defaultValue ? 1.0f : 0.0f)
     , defaultState (defaultValue)
     , toText (attributes.getStringFromValueFunction())
     , fromText (attributes.getValueFromStringFunction())
 {
-    if (! toText)
+    if (!toText)
         toText = [] (bool state, int maximumLength) { return defaultText (state, maximumLength); };
 
-    if (! fromText)
+    if (!fromText)
         fromText = [] (const juce::String& text) { return defaultParse (text); };
 }
 
@@ -81,7 +80,7 @@ juce::String BoolParam::defaultText (bool state, int)
 
 bool BoolParam::defaultParse (const juce::String& text)
 {
-    static const juce::StringArray onWords { "true", "yes", "on", "1", "t", "y" };
+    static const juce::StringArray onWords{"true", "yes", "on", "1", "t", "y"};
     return onWords.contains (text.trim().toLowerCase());
 }
 

@@ -18,9 +18,7 @@ class BoolParam : public juce::RangedAudioParameter
 {
 public:
     /** Creates the switch; the value starts at the default. */
-    BoolParam (const juce::ParameterID& parameterID,
-               const juce::String& parameterName,
-               bool defaultValue,
+    BoolParam (const juce::ParameterID& parameterID, const juce::String& parameterName, bool defaultValue,
                const juce::AudioParameterBoolAttributes& attributes = {});
 
     ~BoolParam() override;
@@ -56,7 +54,7 @@ public:
 private:
     std::atomic<float> value;
     const bool defaultState;
-    const juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f };
+    const juce::NormalisableRange<float> range{0.0f, 1.0f, 1.0f};
     std::function<juce::String (bool, int)> toText;
     std::function<bool (const juce::String&)> fromText;
 

@@ -22,8 +22,8 @@ struct AtomicName
     /** Read attempts before a reader settles for the empty name. */
     static constexpr int kReadAttempts = 8;
 
-    std::atomic<uint32_t> sequence { 0 };
-    std::atomic<char> text[kCapacity] {};
+    std::atomic<uint32_t> sequence{0};
+    std::atomic<char> text[kCapacity]{};
 
     /** Replaces the text with up to 63 bytes of src, cut between whole UTF-8
         characters. The caller holds the registry lock (one writer at a time). */

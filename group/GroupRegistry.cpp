@@ -59,7 +59,7 @@ int GroupRegistry::acquire (InstanceHooks* owner)
 
 void GroupRegistry::release (int slotIndex, InstanceHooks* owner)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     {
@@ -93,7 +93,7 @@ void GroupRegistry::release (int slotIndex, InstanceHooks* owner)
 
 void GroupRegistry::setRole (int slotIndex, Role role)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     {
@@ -118,7 +118,7 @@ void GroupRegistry::setRole (int slotIndex, Role role)
 
 void GroupRegistry::setGroup (int slotIndex, int newGroup)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     newGroup = clampGroup (newGroup);
@@ -174,7 +174,7 @@ int GroupRegistry::leastUsedVarianceSlotLocked (int group, int exceptSlot, int c
 
 void GroupRegistry::drainSlot (int slotIndex)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     for (;;)
@@ -217,7 +217,7 @@ void GroupRegistry::drainSlot (int slotIndex)
 template <typename Change>
 void GroupRegistry::updateIdentity (int slotIndex, Change&& change)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     Lock lock (mutex);
@@ -240,18 +240,22 @@ void GroupRegistry::publishColour (int slotIndex, uint32_t argb)
 
 void GroupRegistry::restoreVarSlot (int slotIndex, int varSlot)
 {
-    updateIdentity (slotIndex, [&] (Slot& slot) {
-        slot.varSlot = clampVarianceSlot (varSlot);
-        control[slotIndex].autoVariance = false;
-    });
+    updateIdentity (slotIndex,
+                    [&] (Slot& slot)
+                    {
+                        slot.varSlot = clampVarianceSlot (varSlot);
+                        control[slotIndex].autoVariance = false;
+                    });
 }
 
 void GroupRegistry::restoreOrder (int slotIndex, int64_t order)
 {
-    updateIdentity (slotIndex, [&] (Slot& slot) {
-        slot.order = order;
-        lastOrder = std::max (lastOrder, order);
-    });
+    updateIdentity (slotIndex,
+                    [&] (Slot& slot)
+                    {
+                        slot.order = order;
+                        lastOrder = std::max (lastOrder, order);
+                    });
 }
 
 //==============================================================================
@@ -267,14 +271,14 @@ bool GroupRegistry::targetIsCurrentLocked (const Target& target) const noexcept
         return false;
 
     const auto& slot = slots[target.slot];
-    return slot.inUse.load() != 0 && slot.generation.load() == target.generation
-           && control[target.slot].epoch == target.epoch && slot.group.load() == target.group
-           && slot.role.load() == target.role;
+    return slot.inUse.load() != 0 && slot.generation.load() == target.generation &&
+           control[target.slot].epoch == target.epoch && slot.group.load() == target.group &&
+           slot.role.load() == target.role;
 }
 
 Target GroupRegistry::targetOfLocked (int slotIndex) const noexcept
 {
-    if (! isValidIndex (slotIndex) || slots[slotIndex].inUse.load() == 0)
+    if (!isValidIndex (slotIndex) || slots[slotIndex].inUse.load() == 0)
         return {};
 
     const auto& slot = slots[slotIndex];
@@ -299,8 +303,8 @@ TrimHandle GroupRegistry::beginRemoteTrim (const Target& target)
     {
         Lock lock (mutex);
 
-        if (! targetIsCurrentLocked (target) || target.role != static_cast<int32_t> (Role::Channel)
-            || slots[index].getRole() != Role::Channel)
+        if (!targetIsCurrentLocked (target) || target.role != static_cast<int32_t> (Role::Channel) ||
+            slots[index].getRole() != Role::Channel)
             return {};
 
         auto& c = control[index];
@@ -320,14 +324,14 @@ TrimHandle GroupRegistry::beginRemoteTrim (const Target& target)
 
     Lock lock (mutex);
     if (targetIsCurrentLocked (target) && control[index].trimToken == token && hooks[index] != nullptr)
-        return { target, token, startValue };
+        return {target, token, startValue};
 
     return {};
 }
 
 bool GroupRegistry::setRemoteTrim (const TrimHandle& handle, float dB)
 {
-    if (! std::isfinite (dB))
+    if (!std::isfinite (dB))
         return false;
 
     const auto index = static_cast<int> (handle.target.slot);
@@ -335,7 +339,7 @@ bool GroupRegistry::setRemoteTrim (const TrimHandle& handle, float dB)
 
     {
         Lock lock (mutex);
-        if (! handleIsValidLocked (handle) || control[index].callsInFlight != 0)
+        if (!handleIsValidLocked (handle) || control[index].callsInFlight != 0)
             return false;
 
         control[index].callsInFlight = 1;
@@ -353,7 +357,7 @@ void GroupRegistry::endRemoteTrim (const TrimHandle& handle)
 {
     {
         Lock lock (mutex);
-        if (! handleIsValidLocked (handle))
+        if (!handleIsValidLocked (handle))
             return;
 
         closeRemoteGestureLocked (static_cast<int> (handle.target.slot));
@@ -366,7 +370,7 @@ void GroupRegistry::cancelRemoteTrim (const Target& target)
 {
     {
         Lock lock (mutex);
-        if (! targetIsCurrentLocked (target))
+        if (!targetIsCurrentLocked (target))
             return;
 
         closeRemoteGestureLocked (static_cast<int> (target.slot));
@@ -378,7 +382,7 @@ void GroupRegistry::cancelRemoteTrim (const Target& target)
 void GroupRegistry::setTargetSolo (const Target& target, bool on)
 {
     Lock lock (mutex);
-    if (! targetIsCurrentLocked (target))
+    if (!targetIsCurrentLocked (target))
         return;
 
     auto& slot = slots[target.slot];
@@ -392,7 +396,7 @@ void GroupRegistry::setTargetSolo (const Target& target, bool on)
 
 void GroupRegistry::toggleSolo (int slotIndex)
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return;
 
     auto& slot = slots[slotIndex];
@@ -410,7 +414,7 @@ void GroupRegistry::toggleSolo (int slotIndex)
 void GroupRegistry::renameTarget (const Target& target, const char* utf8Label)
 {
     Lock lock (mutex);
-    if (! targetIsCurrentLocked (target) || hooks[target.slot] == nullptr)
+    if (!targetIsCurrentLocked (target) || hooks[target.slot] == nullptr)
         return;
 
     char name[AtomicName::kCapacity] = {};
@@ -423,7 +427,7 @@ void GroupRegistry::renameTarget (const Target& target, const char* utf8Label)
 std::optional<float> GroupRegistry::remoteTrimValueOf (const Target& target)
 {
     Lock lock (mutex);
-    if (! targetIsCurrentLocked (target) || hooks[target.slot] == nullptr)
+    if (!targetIsCurrentLocked (target) || hooks[target.slot] == nullptr)
         return std::nullopt;
 
     return hooks[target.slot]->remoteTrimValue();
@@ -481,8 +485,8 @@ void GroupRegistry::changeSoloCountLocked (int group, int delta) noexcept
 
 bool GroupRegistry::handleIsValidLocked (const TrimHandle& handle) const noexcept
 {
-    return handle.token != 0 && targetIsCurrentLocked (handle.target)
-           && control[handle.target.slot].trimToken == handle.token && hooks[handle.target.slot] != nullptr;
+    return handle.token != 0 && targetIsCurrentLocked (handle.target) &&
+           control[handle.target.slot].trimToken == handle.token && hooks[handle.target.slot] != nullptr;
 }
 
 uint64_t GroupRegistry::issueTokenLocked() noexcept

@@ -105,8 +105,8 @@ public:
     //==============================================================================
     Slot slots[kNumSlots];
     GroupRecord groups[kNumGroups];
-    InstanceHooks* hooks[kNumSlots] {};
-    SlotControl control[kNumSlots] {};
+    InstanceHooks* hooks[kNumSlots]{};
+    SlotControl control[kNumSlots]{};
     uint64_t lastTrimToken = 0;
     std::condition_variable detached;
     mutable std::mutex mutex;
@@ -130,7 +130,6 @@ private:
     uint64_t issueTokenLocked() noexcept;
     /** Marks one hooks call as finished and drains what it may have left owed. */
     void finishCall (int slot);
-
 };
 
 } // namespace tarn::group

@@ -19,7 +19,10 @@ template <typename T>
 class Relaxed
 {
 public:
-    constexpr Relaxed (T initial = T {}) noexcept : value (initial) {}
+    constexpr Relaxed (T initial = T{}) noexcept
+        : value (initial)
+    {
+    }
 
     Relaxed (const Relaxed&) = delete;
     Relaxed& operator= (const Relaxed&) = delete;

@@ -38,23 +38,23 @@ inline int clampVarianceSlot (int varSlot) noexcept
     plain stores; everything may be read without the lock. */
 struct alignas (8) Slot
 {
-    Relaxed<int32_t> inUse { 0 };           ///< 1 while an instance owns the slot
-    std::atomic<uint32_t> generation { 0 }; ///< incremented at every release
-    Relaxed<int32_t> role { 0 };            ///< a Role value
-    Relaxed<int32_t> group { 0 };           ///< 0..7, shown and saved as 1..8
-    Relaxed<int64_t> order { 0 };           ///< lane order number within the group
-    Relaxed<int32_t> varSlot { 0 };         ///< analog variance slot 0..31
-    Relaxed<uint8_t> prepared { 0 };        ///< between prepareToPlay and releaseResources
-    Relaxed<uint8_t> bypassed { 0 };        ///< host bypass engaged
-    Relaxed<uint8_t> muted { 0 };           ///< Channel MUTE engaged
-    Relaxed<uint8_t> solo { 0 };            ///< SOLO engaged
-    Relaxed<float> peakLeft { 0.0f };       ///< linear output peak of the last block, first channel
-    Relaxed<float> peakRight { 0.0f };      ///< same, second channel (the first again for mono)
-    Relaxed<float> reduction { 0.0f };      ///< dynamics gain change in dB, positive = reduction
-    Relaxed<float> trimDb { 0.0f };         ///< output trim in dB
-    Relaxed<float> tone { 0.0f };           ///< 0..1: TONE of a Channel, ALL SATURATION / 2 of a Bus
-    Relaxed<uint32_t> colour { 0 };         ///< host track colour as ARGB, 0 when none
-    AtomicName name;                        ///< display name
+    Relaxed<int32_t> inUse{0};           ///< 1 while an instance owns the slot
+    std::atomic<uint32_t> generation{0}; ///< incremented at every release
+    Relaxed<int32_t> role{0};            ///< a Role value
+    Relaxed<int32_t> group{0};           ///< 0..7, shown and saved as 1..8
+    Relaxed<int64_t> order{0};           ///< lane order number within the group
+    Relaxed<int32_t> varSlot{0};         ///< analog variance slot 0..31
+    Relaxed<uint8_t> prepared{0};        ///< between prepareToPlay and releaseResources
+    Relaxed<uint8_t> bypassed{0};        ///< host bypass engaged
+    Relaxed<uint8_t> muted{0};           ///< Channel MUTE engaged
+    Relaxed<uint8_t> solo{0};            ///< SOLO engaged
+    Relaxed<float> peakLeft{0.0f};       ///< linear output peak of the last block, first channel
+    Relaxed<float> peakRight{0.0f};      ///< same, second channel (the first again for mono)
+    Relaxed<float> reduction{0.0f};      ///< dynamics gain change in dB, positive = reduction
+    Relaxed<float> trimDb{0.0f};         ///< output trim in dB
+    Relaxed<float> tone{0.0f};           ///< 0..1: TONE of a Channel, ALL SATURATION / 2 of a Bus
+    Relaxed<uint32_t> colour{0};         ///< host track colour as ARGB, 0 when none
+    AtomicName name;                     ///< display name
 
     /** The role, read as the enum. */
     Role getRole() const noexcept { return role.load() == 1 ? Role::Bus : Role::Channel; }
@@ -67,11 +67,11 @@ struct alignas (8) Slot
 /** One console's shared values, on a cache line of its own. */
 struct alignas (64) GroupRecord
 {
-    Relaxed<int32_t> soloCount { 0 };       ///< members with SOLO set, never below 0
-    Relaxed<float> saturation { 1.0f };     ///< the group Bus's ALL SATURATION as a factor 0..2
-    std::atomic<int32_t> members { 0 };     ///< in-use slots in this group
-    std::atomic<int32_t> busCount { 0 };    ///< members in the Bus role
-    std::atomic<uint64_t> generation { 0 }; ///< bumped on every change a lane display must see
+    Relaxed<int32_t> soloCount{0};       ///< members with SOLO set, never below 0
+    Relaxed<float> saturation{1.0f};     ///< the group Bus's ALL SATURATION as a factor 0..2
+    std::atomic<int32_t> members{0};     ///< in-use slots in this group
+    std::atomic<int32_t> busCount{0};    ///< members in the Bus role
+    std::atomic<uint64_t> generation{0}; ///< bumped on every change a lane display must see
 };
 
 static_assert (sizeof (GroupRecord) == 64, "a group record fills exactly one cache line");

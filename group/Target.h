@@ -17,11 +17,11 @@ struct Target
 
     bool operator== (const Target& other) const noexcept
     {
-        return slot == other.slot && generation == other.generation && epoch == other.epoch
-               && group == other.group && role == other.role;
+        return slot == other.slot && generation == other.generation && epoch == other.epoch &&
+               group == other.group && role == other.role;
     }
 
-    bool operator!= (const Target& other) const noexcept { return ! (*this == other); }
+    bool operator!= (const Target& other) const noexcept { return !(*this == other); }
 
     /** True for the empty target, which names no slot. */
     bool isEmpty() const noexcept { return slot == static_cast<uint32_t> (-1); }

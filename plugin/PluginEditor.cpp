@@ -20,8 +20,9 @@ void TarnZividerAudioProcessorEditor::paint (juce::Graphics& g)
 
     const auto isBus = processor.getMode() == TarnZividerAudioProcessor::busMode;
     const auto name = processor.getDisplayName();
-    const auto text = juce::String ("Tarn Zivider - ") + (isBus ? "Bus" : "Channel") + " - Console "
-                      + juce::String (processor.getGroup() + 1) + (name.isNotEmpty() ? " - " + name : juce::String());
+    const auto text = juce::String ("Tarn Zivider - ") + (isBus ? "Bus" : "Channel") + " - Console " +
+                      juce::String (processor.getGroup() + 1) +
+                      (name.isNotEmpty() ? " - " + name : juce::String());
 
     g.drawFittedText (text, getLocalBounds().reduced (20), juce::Justification::centred, 2);
 }

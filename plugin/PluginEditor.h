@@ -6,8 +6,7 @@ class TarnZividerAudioProcessor;
 
 /** The plug-in window. For now a plain panel naming the instance's mode,
     group and display name; the Channel and Bus views take its place. */
-class TarnZividerAudioProcessorEditor final : public juce::AudioProcessorEditor,
-                                              private juce::Timer
+class TarnZividerAudioProcessorEditor final : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit TarnZividerAudioProcessorEditor (TarnZividerAudioProcessor&);

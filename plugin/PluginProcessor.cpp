@@ -7,7 +7,7 @@
 
 using namespace tarn::group;
 
-std::atomic<uint64_t> TarnZividerAudioProcessor::seedCounter { 0 };
+std::atomic<uint64_t> TarnZividerAudioProcessor::seedCounter{0};
 
 namespace
 {
@@ -56,7 +56,8 @@ TarnZividerAudioProcessor::~TarnZividerAudioProcessor()
 void TarnZividerAudioProcessor::resolveParameterHandles()
 {
     auto value = [this] (const char* id) { return parameters.getRawParameterValue (id); };
-    auto toggle = [this] (const char* id) { return dynamic_cast<corvan::BoolParam*> (parameters.getParameter (id)); };
+    auto toggle = [this] (const char* id)
+    { return dynamic_cast<corvan::BoolParam*> (parameters.getParameter (id)); };
 
     handles.tone = value (tarn::id::tone);
     handles.trim = value (tarn::id::trim);
@@ -93,8 +94,8 @@ bool TarnZividerAudioProcessor::isOn (const corvan::BoolParam* param, bool fallb
     return param != nullptr ? param->get() : fallback;
 }
 
-tarn::dsp::ChannelBlockParams TarnZividerAudioProcessor::channelBlockParams (const Slot& slot,
-                                                                             const GroupRecord& group) const noexcept
+tarn::dsp::ChannelBlockParams
+TarnZividerAudioProcessor::channelBlockParams (const Slot& slot, const GroupRecord& group) const noexcept
 {
     tarn::dsp::ChannelBlockParams p;
     p.tone = read (handles.tone, 25.0f) / 100.0f;
@@ -112,7 +113,7 @@ tarn::dsp::BusBlockParams TarnZividerAudioProcessor::busBlockParams() const noex
 {
     tarn::dsp::BusBlockParams p;
     p.allSaturation = read (handles.allsat, 100.0f) / 100.0f;
-    p.eqDb = { read (handles.eqLow), read (handles.eqLowMid), read (handles.eqHighMid), read (handles.eqAir) };
+    p.eqDb = {read (handles.eqLow), read (handles.eqLowMid), read (handles.eqHighMid), read (handles.eqAir)};
     p.push = read (handles.push) / 100.0f;
     p.flood = isOn (handles.flood, false);
     p.width = read (handles.width) / 100.0f;
@@ -238,7 +239,7 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     const auto chunkCapacity = dryBuffer.getNumSamples();
     const auto dryChannels = juce::jmin (numChannels, dryBuffer.getNumChannels());
-    float peaks[2] = { 0.0f, 0.0f };
+    float peaks[2] = {0.0f, 0.0f};
     float busInputPeak = 0.0f;
 
     if (chunkCapacity <= 0 || dryChannels <= 0)
@@ -256,7 +257,7 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
             auto* samples = buffer.getWritePointer (ch, start);
 
             for (int i = 0; i < n; ++i)
-                if (! std::isfinite (samples[i]))
+                if (!std::isfinite (samples[i]))
                     samples[i] = 0.0f;
 
             dryBuffer.copyFrom (ch, 0, samples, n);
@@ -264,8 +265,8 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
         // Mode dispatch: the Channel strip or the Bus engine runs in place
         // over buffer[start, start + n).
-        float* chunk[2] = { buffer.getWritePointer (0, start),
-                            dryChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };
+        float* chunk[2] = {buffer.getWritePointer (0, start),
+                           dryChannels > 1 ? buffer.getWritePointer (1, start) : nullptr};
 
         if (currentMode == busMode)
         {
@@ -276,7 +277,7 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
             for (int done = 0; done < n; done += pieceCapacity)
             {
-                float* piece[2] = { chunk[0] + done, chunk[1] != nullptr ? chunk[1] + done : nullptr };
+                float* piece[2] = {chunk[0] + done, chunk[1] != nullptr ? chunk[1] + done : nullptr};
                 busEngine.processChunk (piece, dryChannels, juce::jmin (pieceCapacity, n - done), busParams);
                 busInputPeak = juce::jmax (busInputPeak, busEngine.getInputPeak());
             }
@@ -303,7 +304,7 @@ void TarnZividerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
                 // At either end of the fade the result is exactly one side.
                 auto out = bypassMix <= 0.0f ? sample : bypassMix >= 1.0f ? dry : dry + (sample - dry) * wet;
 
-                if (! std::isfinite (out))
+                if (!std::isfinite (out))
                     out = 0.0f;
 
                 sample = out;

@@ -22,8 +22,7 @@
     preparation, state, identity, calls from other instances' windows) happens
     on the message thread.
 */
-class TarnZividerAudioProcessor final : public juce::AudioProcessor,
-                                        public tarn::group::InstanceHooks
+class TarnZividerAudioProcessor final : public juce::AudioProcessor, public tarn::group::InstanceHooks
 {
 public:
     /** Instance modes. */
@@ -33,7 +32,8 @@ public:
         busMode = 1
     };
 
-    explicit TarnZividerAudioProcessor (tarn::group::GroupRegistry& registryToUse = tarn::group::GroupRegistry::global());
+    explicit TarnZividerAudioProcessor (
+        tarn::group::GroupRegistry& registryToUse = tarn::group::GroupRegistry::global());
     ~TarnZividerAudioProcessor() override;
 
     //==============================================================================
@@ -129,7 +129,7 @@ public:
     std::function<void()> onRemoteTrimBegin;
 
     /** Bumped on every identity, mode or group change; editors poll it. */
-    std::atomic<int32_t> stateVersion { 0 };
+    std::atomic<int32_t> stateVersion{0};
 
     /** Bus mode: smoothed stereo correlation of the output (read by the window). */
     float busPhase = 1.0f;
@@ -185,8 +185,8 @@ private:
     int slotIndex = -1;
     tarn::group::Slot localSlot;
     tarn::group::GroupRecord localGroup;
-    std::atomic<int> mode { channelMode };
-    std::atomic<uint64_t> spaceSeed { 0 };
+    std::atomic<int> mode{channelMode};
+    std::atomic<uint64_t> spaceSeed{0};
     uint64_t seedCache = 0;
 
     mutable tarn::IdentityMutex identityMutex;
@@ -205,7 +205,7 @@ private:
     mutable std::mutex abMutex; // guards otherSlot and usingB against state calls from host threads
     juce::ValueTree otherSlot;
     bool usingB = false;
-    std::atomic<int> currentProgram { 0 };
+    std::atomic<int> currentProgram{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnZividerAudioProcessor)
 };

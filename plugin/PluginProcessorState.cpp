@@ -1,8 +1,8 @@
 // The processor's saved state, its A/B slots and the factory programs.
 
-#include "plugin/FactoryPrograms.h"
+#include "plugin/presets/FactoryPrograms.h"
 #include "plugin/PluginProcessor.h"
-#include "plugin/StateDocument.h"
+#include "plugin/state/StateDocument.h"
 
 using namespace tarn::group;
 
@@ -66,19 +66,23 @@ void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeI
 
     const auto root = getXmlFromBinary (data, sizeInBytes);
 
-    if (root == nullptr || ! root->hasTagName (tarn::state::kRootTag))
+    if (root == nullptr || !root->hasTagName (tarn::state::kRootTag))
         return; // not ours, or not a document: change nothing
 
     // Identity first, so the parameters land in an instance that already sits
     // in its console. Each step stands alone; a missing attribute takes its default.
     setMode (root->getStringAttribute (attr::mode, "channel") == "bus" ? busMode : channelMode);
 
-    const auto group = root->hasAttribute (attr::group) ? tarn::state::readInteger (root->getStringAttribute (attr::group)) : 1;
+    const auto group = root->hasAttribute (attr::group)
+                           ? tarn::state::readInteger (root->getStringAttribute (attr::group))
+                           : 1;
     setGroup (clampToInt (group - 1, 0, kNumGroups - 1));
 
     setLabel (root->getStringAttribute (attr::label));
 
-    const auto varSlot = root->hasAttribute (attr::varSlot) ? tarn::state::readInteger (root->getStringAttribute (attr::varSlot)) : -1;
+    const auto varSlot = root->hasAttribute (attr::varSlot)
+                             ? tarn::state::readInteger (root->getStringAttribute (attr::varSlot))
+                             : -1;
     if (varSlot >= 0)
     {
         const auto v = clampToInt (varSlot, 0, kNumVarianceSlots - 1);
@@ -159,7 +163,7 @@ void TarnZividerAudioProcessor::toggleAB()
             parameters.replaceState (otherSlot);
 
         otherSlot = live;
-        usingB = ! usingB;
+        usingB = !usingB;
     }
 
     ++stateVersion;
@@ -203,7 +207,8 @@ void TarnZividerAudioProcessor::setCurrentProgram (int index)
     currentProgram = index;
     const auto& program = tarn::presets::kPresets[index];
 
-    auto set = [this] (const char* id, float value) {
+    auto set = [this] (const char* id, float value)
+    {
         if (auto* p = parameters.getParameter (id))
             p->setValueNotifyingHost (p->convertTo0to1 (value));
     };

@@ -10,6 +10,7 @@ cmake
 pkg-config
 ccache
 clang
+clang-format
 libclang-rt-14-dev
 juce-modules-source
 libcurl4-gnutls-dev|libcurl4-openssl-dev|libcurl4-nss-dev

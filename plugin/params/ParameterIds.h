@@ -41,10 +41,10 @@ struct EqBand
 
 /** The four EQ bands, low to high. */
 inline constexpr EqBand kEqBands[] = {
-    { "low", "EQ Low 45 Hz", 45.0f },
-    { "lowmid", "EQ Low Mids 550 Hz", 550.0f },
-    { "highmid", "EQ High Mids 3 kHz", 3000.0f },
-    { "air", "EQ Air 22 kHz", 22000.0f },
+    {"low", "EQ Low 45 Hz", 45.0f},
+    {"lowmid", "EQ Low Mids 550 Hz", 550.0f},
+    {"highmid", "EQ High Mids 3 kHz", 3000.0f},
+    {"air", "EQ Air 22 kHz", 22000.0f},
 };
 
 } // namespace tarn::id

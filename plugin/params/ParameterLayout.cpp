@@ -10,12 +10,12 @@ namespace
 
     juce::ParameterID makeId (const juce::String& id)
     {
-        return { id, kVersionHint };
+        return {id, kVersionHint};
     }
 
     /** A continuous parameter with the framework's default text (decimals from the step). */
-    void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
-                   float start, float end, float step, float defaultValue, const juce::String& label)
+    void addFloat (Layout& layout, const juce::String& id, const juce::String& name, float start, float end,
+                   float step, float defaultValue, const juce::String& label)
     {
         layout.add (std::make_unique<juce::AudioParameterFloat> (
             makeId (id), name, juce::NormalisableRange<float> (start, end, step), defaultValue,
@@ -35,10 +35,10 @@ namespace
     };
 
     constexpr ModuleSwitch kModuleSwitches[] = {
-        { "eq", "EQ On" },
-        { "push", "Push On" },
-        { "space", "Space On" },
-        { "width", "Width On" },
+        {"eq", "EQ On"},
+        {"push", "Push On"},
+        {"space", "Space On"},
+        {"width", "Width On"},
     };
 } // namespace
 

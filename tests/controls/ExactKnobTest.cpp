@@ -1,9 +1,9 @@
 // The exact knob: its text, its layout, and the coupling that never lets the
 // slider and the value box hold host gestures at the same time.
 
-#include "ui/knob/ExactKnob.h"
-#include "ui/knob/KnobFeels.h"
-#include "ui/knob/KnobValueText.h"
+#include "ui/widgets/ExactKnob.h"
+#include "ui/widgets/KnobFeels.h"
+#include "ui/widgets/KnobValueText.h"
 
 #include "ControlsTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The feel slider as a host sees it: drags, detents, reset clicks, and wheel
 // and key steps held in one gesture.
 
-#include "loomkit/controls/FeelSlider.h"
-#include "ui/knob/KnobFeels.h"
+#include "loomkit/ui/FeelSlider.h"
+#include "ui/widgets/KnobFeels.h"
 
 #include "ControlsTestSupport.h"
 

@@ -1,8 +1,8 @@
 // One host gesture per burst of steps, paired even when the host calls back
 // into the coalescer from inside a gesture call.
 
-#include "loomkit/controls/GestureCoalescer.h"
-#include "ui/knob/KnobFeels.h"
+#include "loomkit/ui/GestureCoalescer.h"
+#include "ui/widgets/KnobFeels.h"
 
 #include "ControlsTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The grid rule behind every wheel and arrow-key step, and the drag detents.
 
-#include "loomkit/controls/Detent.h"
-#include "loomkit/controls/GridStepping.h"
-#include "ui/knob/KnobFeels.h"
+#include "loomkit/ui/Detent.h"
+#include "loomkit/ui/GridStepping.h"
+#include "ui/widgets/KnobFeels.h"
 
 #include <gtest/gtest.h>
 

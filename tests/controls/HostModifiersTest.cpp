@@ -1,6 +1,6 @@
 // Which modifier makes a drag fine and a click reset, per host.
 
-#include "loomkit/controls/HostModifiers.h"
+#include "loomkit/ui/HostModifiers.h"
 
 #include <gtest/gtest.h>
 

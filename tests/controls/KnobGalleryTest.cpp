@@ -3,9 +3,9 @@
 // knob-gallery.png when that variable is set (xvfb-run gives the hovered and
 // dragged states a real pointer; without a display they are skipped).
 
-#include "loomkit/controls/ValueEntryColours.h"
-#include "ui/knob/ExactKnob.h"
-#include "ui/knob/KnobFeels.h"
+#include "loomkit/ui/ValueEntryColours.h"
+#include "ui/widgets/ExactKnob.h"
+#include "ui/widgets/KnobFeels.h"
 
 #include "ControlsTestSupport.h"
 

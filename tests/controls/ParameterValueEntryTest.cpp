@@ -1,10 +1,10 @@
 // The value box: typed exact values, refused text, reset clicks, and wheel
 // and key steps through its coalescer, as a host sees them.
 
-#include "loomkit/controls/ParameterValueEntry.h"
-#include "loomkit/controls/ValueEntryColours.h"
-#include "ui/knob/KnobFeels.h"
-#include "ui/knob/KnobValueText.h"
+#include "loomkit/ui/ParameterValueEntry.h"
+#include "loomkit/ui/ValueEntryColours.h"
+#include "ui/widgets/KnobFeels.h"
+#include "ui/widgets/KnobValueText.h"
 
 #include "ControlsTestSupport.h"
 

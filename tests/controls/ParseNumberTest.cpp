@@ -1,6 +1,6 @@
 // Typed numbers: C locale, whole text, finite, within float range.
 
-#include "loomkit/controls/ParseNumberWithSuffix.h"
+#include "loomkit/ui/ParseNumberWithSuffix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Wheel and trackpad events counted as whole grid steps.
 
-#include "loomkit/controls/WheelStepper.h"
+#include "loomkit/ui/WheelStepper.h"
 
 #include "ControlsTestSupport.h"
 

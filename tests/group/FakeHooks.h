@@ -51,7 +51,7 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::atomic<int> ends { 0 };
+    std::atomic<int> ends{0};
     float trim = 0.0f;
     std::string label, trackName;
     std::function<void()> onBegin, onSet;

@@ -59,7 +59,7 @@ TEST_F (RegistryTest, FirstInstancesTakeSlotZeroOrderOneAndDistinctVarianceSlots
 TEST_F (RegistryTest, AChannelMovedInTakesTheLowestUnusedVarianceSlot)
 {
     // Group 3 holds Channels on variance slots 0, 1, 2 and 0.
-    for (int v : { 0, 1, 2, 0 })
+    for (int v : {0, 1, 2, 0})
         registry->restoreVarSlot (join (3), v);
 
     const auto newcomer = join();
@@ -101,9 +101,14 @@ TEST_F (RegistryTest, GroupsAreClampedAndAnUnchangedGroupChangesNothing)
 
 TEST_F (RegistryTest, TheLastBusLeavingResetsTheGroupSaturation)
 {
-    enum class Leave { toChannel, toOtherGroup, release };
+    enum class Leave
+    {
+        toChannel,
+        toOtherGroup,
+        release
+    };
 
-    for (auto how : { Leave::toChannel, Leave::toOtherGroup, Leave::release })
+    for (auto how : {Leave::toChannel, Leave::toOtherGroup, Leave::release})
     {
         registry = std::make_unique<GroupRegistry>();
         owners.clear();
@@ -114,9 +119,15 @@ TEST_F (RegistryTest, TheLastBusLeavingResetsTheGroupSaturation)
 
         switch (how)
         {
-            case Leave::toChannel: registry->setRole (bus, Role::Channel); break;
-            case Leave::toOtherGroup: registry->setGroup (bus, 4); break;
-            case Leave::release: registry->release (bus, owners.back().get()); break;
+            case Leave::toChannel:
+                registry->setRole (bus, Role::Channel);
+                break;
+            case Leave::toOtherGroup:
+                registry->setGroup (bus, 4);
+                break;
+            case Leave::release:
+                registry->release (bus, owners.back().get());
+                break;
         }
 
         EXPECT_FLOAT_EQ (registry->groups[2].saturation.load(), 1.0f) << static_cast<int> (how);
@@ -209,7 +220,7 @@ TEST_F (RegistryTest, IdentityChangesMakeTargetsStale)
     const auto s = join();
     const auto t0 = targetOf (s);
     EXPECT_TRUE (registry->targetIsCurrent (t0));
-    EXPECT_FALSE (registry->targetIsCurrent (Target {}));
+    EXPECT_FALSE (registry->targetIsCurrent (Target{}));
 
     registry->setRole (s, Role::Bus);
     EXPECT_FALSE (registry->targetIsCurrent (t0));
@@ -278,11 +289,13 @@ TEST (AtomicName, AReaderNeverSeesAHalfWrittenName)
     const std::string first (63, 'x'), second (63, 'y');
     name.store (first.c_str());
 
-    std::atomic<bool> stop { false };
-    std::thread writer ([&] {
-        for (int i = 0; ! stop.load(); ++i)
-            name.store ((i & 1) ? first.c_str() : second.c_str());
-    });
+    std::atomic<bool> stop{false};
+    std::thread writer (
+        [&]
+        {
+            for (int i = 0; !stop.load(); ++i)
+                name.store ((i & 1) ? first.c_str() : second.c_str());
+        });
 
     int torn = 0;
     for (int i = 0; i < 200000; ++i)
@@ -290,7 +303,7 @@ TEST (AtomicName, AReaderNeverSeesAHalfWrittenName)
         char out[AtomicName::kCapacity];
         name.load (out);
         const std::string s (out);
-        if (! (s.empty() || s == first || s == second))
+        if (!(s.empty() || s == first || s == second))
             ++torn;
     }
 
@@ -304,10 +317,11 @@ TEST_F (RegistryTest, ReleaseWaitsForAHooksCallRunningOnAnotherThread)
     const auto channel = join();
     auto* owner = ownerOf (channel);
 
-    std::atomic<bool> inside { false }, mayLeave { false };
-    owner->onSet = [&] {
+    std::atomic<bool> inside{false}, mayLeave{false};
+    owner->onSet = [&]
+    {
         inside = true;
-        while (! mayLeave.load())
+        while (!mayLeave.load())
             std::this_thread::yield();
     };
 
@@ -315,14 +329,16 @@ TEST_F (RegistryTest, ReleaseWaitsForAHooksCallRunningOnAnotherThread)
     ASSERT_TRUE (handle.isOpen());
 
     std::thread rider ([&] { registry->setRemoteTrim (handle, 3.0f); });
-    while (! inside.load())
+    while (!inside.load())
         std::this_thread::yield();
 
-    std::atomic<bool> released { false };
-    std::thread destroyer ([&] {
-        registry->release (channel, owner);
-        released = true;
-    });
+    std::atomic<bool> released{false};
+    std::thread destroyer (
+        [&]
+        {
+            registry->release (channel, owner);
+            released = true;
+        });
 
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     EXPECT_FALSE (released.load()); // still inside the set call
@@ -334,5 +350,5 @@ TEST_F (RegistryTest, ReleaseWaitsForAHooksCallRunningOnAnotherThread)
     EXPECT_TRUE (released.load());
     EXPECT_EQ (registry->hooks[channel], nullptr);
     // The gesture the release cut short still got its end, exactly once.
-    EXPECT_EQ (owner->calls, (std::vector<std::string> { "begin", "set 3.000000", "end" }));
+    EXPECT_EQ (owner->calls, (std::vector<std::string>{"begin", "set 3.000000", "end"}));
 }

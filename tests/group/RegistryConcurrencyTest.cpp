@@ -22,35 +22,39 @@ using Processor = TarnZividerAudioProcessor;
 /** One instance with a thread that plays audio through it until told to stop. */
 struct LiveInstance
 {
-    explicit LiveInstance (GroupRegistry& registry) : processor (std::make_unique<Processor> (registry))
+    explicit LiveInstance (GroupRegistry& registry)
+        : processor (std::make_unique<Processor> (registry))
     {
         processor->prepareToPlay (48000.0, 128);
     }
 
     void start()
     {
-        audio = std::thread ([this] {
-            juce::AudioBuffer<float> buffer (2, 300); // longer than prepared: chunked
-            juce::MidiBuffer midi;
-            int blocks = 0;
-
-            while (! stop.load())
+        audio = std::thread (
+            [this]
             {
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, 0.2f * std::sin (0.01f * static_cast<float> (i + blocks)));
+                juce::AudioBuffer<float> buffer (2, 300); // longer than prepared: chunked
+                juce::MidiBuffer midi;
+                int blocks = 0;
 
-                processor->processBlock (buffer, midi);
+                while (!stop.load())
+                {
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        for (int ch = 0; ch < 2; ++ch)
+                            buffer.setSample (ch, i,
+                                              0.2f * std::sin (0.01f * static_cast<float> (i + blocks)));
 
-                // What a Channel's audio thread reads of its console every block.
-                const auto& group = processor->groupRef();
-                sink += group.saturation.load() + static_cast<float> (group.soloCount.load())
-                        + static_cast<float> (processor->slotRef().varSlot.load());
-                ++blocks;
-            }
+                    processor->processBlock (buffer, midi);
 
-            blocksPlayed = blocks;
-        });
+                    // What a Channel's audio thread reads of its console every block.
+                    const auto& group = processor->groupRef();
+                    sink += group.saturation.load() + static_cast<float> (group.soloCount.load()) +
+                            static_cast<float> (processor->slotRef().varSlot.load());
+                    ++blocks;
+                }
+
+                blocksPlayed = blocks;
+            });
     }
 
     void finish()
@@ -61,7 +65,7 @@ struct LiveInstance
 
     std::unique_ptr<Processor> processor;
     std::thread audio;
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     float sink = 0.0f;
     int blocksPlayed = 0;
 };
@@ -88,18 +92,20 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
         instance->start();
 
     // A lane display polling names and generations, as a Bus window does.
-    std::atomic<bool> stopReader { false };
-    std::thread reader ([&] {
-        char name[AtomicName::kCapacity];
-        uint64_t sum = 0;
-        while (! stopReader.load())
-            for (int s = 0; s < 16; ++s)
-            {
-                registry->slots[s].name.load (name);
-                sum += registry->groups[registry->slots[s].clampedGroup()].generation.load() + name[0];
-            }
-        EXPECT_GE (sum, 0u);
-    });
+    std::atomic<bool> stopReader{false};
+    std::thread reader (
+        [&]
+        {
+            char name[AtomicName::kCapacity];
+            uint64_t sum = 0;
+            while (!stopReader.load())
+                for (int s = 0; s < 16; ++s)
+                {
+                    registry->slots[s].name.load (name);
+                    sum += registry->groups[registry->slots[s].clampedGroup()].generation.load() + name[0];
+                }
+            EXPECT_GE (sum, 0u);
+        });
 
     std::vector<std::unique_ptr<Processor>> transient;
     for (int round = 0; round < 300; ++round)
@@ -116,7 +122,8 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
         bus.setGroup ((round / 7) % 3);
 
         if (round % 11 == 0)
-            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Processor::busMode : Processor::channelMode);
+            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Processor::busMode
+                                                                 : Processor::channelMode);
 
         juce::AudioProcessor::TrackProperties props;
         props.name = "Track " + juce::String (round);

@@ -22,26 +22,26 @@ struct ExpectedParameter
 };
 
 const ExpectedParameter kParameters[] = {
-    { "tone", "Tone", 0.25f, "25.0" },
-    { "mute", "Mute", 0.0f, "Off" },
-    { "trim", "Output Trim", 0.5f, "0.0" },
-    { "comp", "Comp", 0.0f, "0.0" },
-    { "allsat", "All Saturation", 0.5f, "100" },
-    { "mix", "Mix", 1.0f, "100.0" },
-    { "eq_low", "EQ Low 45 Hz", 0.5f, "0.00" },
-    { "eq_lowmid", "EQ Low Mids 550 Hz", 0.5f, "0.00" },
-    { "eq_highmid", "EQ High Mids 3 kHz", 0.5f, "0.00" },
-    { "eq_air", "EQ Air 22 kHz", 0.5f, "0.00" },
-    { "push", "Push", 0.0f, "0.0" },
-    { "flood", "Flood", 0.0f, "Off" },
-    { "space", "Space", 0.0f, "0.0" },
-    { "width", "Width", 0.0f, "0.0" },
-    { "busout", "Bus Output", 0.5f, "0.0" },
-    { "eq_on", "EQ On", 1.0f, "On" },
-    { "push_on", "Push On", 1.0f, "On" },
-    { "space_on", "Space On", 1.0f, "On" },
-    { "width_on", "Width On", 1.0f, "On" },
-    { "bypass", "Bypass", 0.0f, "Off" },
+    {"tone", "Tone", 0.25f, "25.0"},
+    {"mute", "Mute", 0.0f, "Off"},
+    {"trim", "Output Trim", 0.5f, "0.0"},
+    {"comp", "Comp", 0.0f, "0.0"},
+    {"allsat", "All Saturation", 0.5f, "100"},
+    {"mix", "Mix", 1.0f, "100.0"},
+    {"eq_low", "EQ Low 45 Hz", 0.5f, "0.00"},
+    {"eq_lowmid", "EQ Low Mids 550 Hz", 0.5f, "0.00"},
+    {"eq_highmid", "EQ High Mids 3 kHz", 0.5f, "0.00"},
+    {"eq_air", "EQ Air 22 kHz", 0.5f, "0.00"},
+    {"push", "Push", 0.0f, "0.0"},
+    {"flood", "Flood", 0.0f, "Off"},
+    {"space", "Space", 0.0f, "0.0"},
+    {"width", "Width", 0.0f, "0.0"},
+    {"busout", "Bus Output", 0.5f, "0.0"},
+    {"eq_on", "EQ On", 1.0f, "On"},
+    {"push_on", "Push On", 1.0f, "On"},
+    {"space_on", "Space On", 1.0f, "On"},
+    {"width_on", "Width On", 1.0f, "On"},
+    {"bypass", "Bypass", 0.0f, "Off"},
 };
 
 /** The VST3 wrapper's integer parameter ID for one of our string IDs. */
@@ -150,7 +150,8 @@ TEST (HostVst3, AcceptsMatchingMonoOrStereoLayoutsOnly)
     auto p = host.load (Format::vst3);
     ASSERT_NE (p, nullptr);
 
-    auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out) {
+    auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
         juce::AudioProcessor::BusesLayout l;
         l.inputBuses.add (in);
         l.outputBuses.add (out);
@@ -240,7 +241,7 @@ TEST (HostLv2, ProcessesBlocksLongerThanPrepared)
     auto p = host.load (Format::lv2, 48000.0, 512);
     ASSERT_NE (p, nullptr);
     p->prepareToPlay (48000.0, 512);
-    runBlocks (*p, { 2048, 2048, 512, 37, 2048 });
+    runBlocks (*p, {2048, 2048, 512, 37, 2048});
     p->releaseResources();
 }
 
@@ -253,7 +254,7 @@ TEST (HostVst3, ProcessesEveryBlockSizeUpToTheAnnouncedMaximum)
     auto p = host.load (Format::vst3, 48000.0, 2048);
     ASSERT_NE (p, nullptr);
     p->prepareToPlay (48000.0, 2048);
-    runBlocks (*p, { 2048, 512, 1, 37, 2048 });
+    runBlocks (*p, {2048, 512, 1, 37, 2048});
     p->releaseResources();
 }
 

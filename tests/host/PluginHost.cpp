@@ -84,7 +84,8 @@ namespace
     ComponentState componentStateOf (const juce::MemoryBlock& hostedState)
     {
         ComponentState result;
-        result.head = juce::AudioProcessor::getXmlFromBinary (hostedState.getData(), static_cast<int> (hostedState.getSize()));
+        result.head = juce::AudioProcessor::getXmlFromBinary (hostedState.getData(),
+                                                              static_cast<int> (hostedState.getSize()));
         if (result.head == nullptr)
             return result;
 
@@ -99,9 +100,10 @@ namespace
     {
         if (stream.getSize() < 9)
             return 0;
-        const auto count = juce::ByteOrder::littleEndianInt (stream.getData()) == 0x21324356u
-                               ? juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4)
-                               : 0u;
+        const auto count =
+            juce::ByteOrder::littleEndianInt (stream.getData()) == 0x21324356u
+                ? juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4)
+                : 0u;
         return std::min (stream.getSize(), static_cast<size_t> (count) + 9);
     }
 } // namespace
@@ -123,7 +125,8 @@ juce::MemoryBlock withProductDocument (const juce::MemoryBlock& hostedState, con
     juce::AudioProcessor::copyXmlToBinary (document, product);
 
     const auto oldLength = productLength (state.stream);
-    product.append (static_cast<const char*> (state.stream.getData()) + oldLength, state.stream.getSize() - oldLength);
+    product.append (static_cast<const char*> (state.stream.getData()) + oldLength,
+                    state.stream.getSize() - oldLength);
 
     if (auto* component = state.head->getChildByName ("IComponent"))
     {

@@ -22,7 +22,8 @@ public:
     ~PluginHost();
 
     /** A new, prepared-for-nothing instance; fails the calling test when it cannot load. */
-    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0, int blockSize = 512);
+    std::unique_ptr<juce::AudioPluginInstance> load (Format format, double sampleRate = 48000.0,
+                                                     int blockSize = 512);
 
     /** The description the format reports for the bundle. */
     juce::PluginDescription describe (Format format);
@@ -46,6 +47,7 @@ std::unique_ptr<juce::XmlElement> productDocumentOf (const juce::MemoryBlock& ho
 
 /** A copy of a hosted VST3 state blob whose product document is replaced by
     the given one; the wrapper's own data after it is kept. */
-juce::MemoryBlock withProductDocument (const juce::MemoryBlock& hostedState, const juce::XmlElement& document);
+juce::MemoryBlock withProductDocument (const juce::MemoryBlock& hostedState,
+                                       const juce::XmlElement& document);
 
 } // namespace tarn::hosttest

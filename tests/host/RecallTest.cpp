@@ -25,7 +25,8 @@ std::unique_ptr<juce::XmlElement> documentFor (const InstanceSetup& setup)
 {
     auto doc = juce::parseXML (juce::String ("<TarnZividerState ") + setup.attributes + "/>");
 
-    auto addParams = [] (juce::XmlElement& parent, const std::vector<std::pair<const char*, float>>& params) {
+    auto addParams = [] (juce::XmlElement& parent, const std::vector<std::pair<const char*, float>>& params)
+    {
         auto* tree = parent.createNewChildElement ("PARAMETERS");
         for (const auto& [id, value] : params)
         {
@@ -37,7 +38,7 @@ std::unique_ptr<juce::XmlElement> documentFor (const InstanceSetup& setup)
 
     addParams (*doc, setup.params);
 
-    if (! setup.otherSlot.empty())
+    if (!setup.otherSlot.empty())
     {
         auto* other = doc->createNewChildElement ("AB_OTHER");
         other->setAttribute ("usingB", setup.usingB ? "1" : "0");
@@ -75,20 +76,20 @@ TEST (HostRecall, ConsolesComeBackExactlyAfterSaveAndReload)
 {
     const std::vector<InstanceSetup> setups = {
         // Console 2: a Bus with an A/B slot and its own SPACE seed, three Channels.
-        { "mode=\"bus\" group=\"2\" label=\"Drum Bus\" spaceSeed=\"5eed0001\"",
-          { { "space", 60.0f }, { "push", 35.0f }, { "width", 40.0f }, { "allsat", 140.0f } },
-          { { "space", 20.0f }, { "eq_air", 2.5f } },
-          false },
-        { "mode=\"channel\" group=\"2\" label=\"Kick\" varSlot=\"7\" laneOrder=\"40\"", { { "tone", 60.0f } } },
-        { "mode=\"channel\" group=\"2\" label=\"Snare\" laneOrder=\"41\"", { { "comp", 30.0f }, { "trim", -2.5f } } },
-        { "mode=\"channel\" group=\"2\" laneOrder=\"39\"", { { "mute", 1.0f } } },
+        {"mode=\"bus\" group=\"2\" label=\"Drum Bus\" spaceSeed=\"5eed0001\"",
+         {{"space", 60.0f}, {"push", 35.0f}, {"width", 40.0f}, {"allsat", 140.0f}},
+         {{"space", 20.0f}, {"eq_air", 2.5f}},
+         false},
+        {"mode=\"channel\" group=\"2\" label=\"Kick\" varSlot=\"7\" laneOrder=\"40\"", {{"tone", 60.0f}}},
+        {"mode=\"channel\" group=\"2\" label=\"Snare\" laneOrder=\"41\"", {{"comp", 30.0f}, {"trim", -2.5f}}},
+        {"mode=\"channel\" group=\"2\" laneOrder=\"39\"", {{"mute", 1.0f}}},
         // Console 5: a Bus that is listening to its B slot, two Channels.
-        { "mode=\"bus\" group=\"5\" label=\"Vocal Bus\" spaceSeed=\"abcdef0123456789\"",
-          { { "space", 25.0f }, { "eq_lowmid", -1.5f } },
-          { { "space", 80.0f } },
-          true },
-        { "mode=\"channel\" group=\"5\" label=\"Lead\" varSlot=\"31\"", { { "tone", 10.0f } } },
-        { "mode=\"channel\" group=\"5\" label=\"Double\"", {} },
+        {"mode=\"bus\" group=\"5\" label=\"Vocal Bus\" spaceSeed=\"abcdef0123456789\"",
+         {{"space", 25.0f}, {"eq_lowmid", -1.5f}},
+         {{"space", 80.0f}},
+         true},
+        {"mode=\"channel\" group=\"5\" label=\"Lead\" varSlot=\"31\"", {{"tone", 10.0f}}},
+        {"mode=\"channel\" group=\"5\" label=\"Double\"", {}},
     };
 
     PluginHost host;
@@ -114,7 +115,7 @@ TEST (HostRecall, ConsolesComeBackExactlyAfterSaveAndReload)
             instance->getStateInformation (saved.back());
         }
 
-        for (int i : { 0, 4 })
+        for (int i : {0, 4})
             busAudio.push_back (render (*session[static_cast<size_t> (i)]));
     }
 
@@ -124,10 +125,11 @@ TEST (HostRecall, ConsolesComeBackExactlyAfterSaveAndReload)
         const auto doc = productDocumentOf (saved[i]);
         ASSERT_NE (doc, nullptr) << i;
         const auto expected = documentFor (setups[i]);
-        for (const auto* attribute : { "mode", "group", "label", "spaceSeed", "varSlot", "laneOrder" })
+        for (const auto* attribute : {"mode", "group", "label", "spaceSeed", "varSlot", "laneOrder"})
             if (expected->hasAttribute (attribute))
-                EXPECT_EQ (doc->getStringAttribute (attribute), expected->getStringAttribute (attribute)) << i << attribute;
-        EXPECT_EQ (doc->getChildByName ("AB_OTHER") != nullptr, ! setups[i].otherSlot.empty()) << i;
+                EXPECT_EQ (doc->getStringAttribute (attribute), expected->getStringAttribute (attribute))
+                    << i << attribute;
+        EXPECT_EQ (doc->getChildByName ("AB_OTHER") != nullptr, !setups[i].otherSlot.empty()) << i;
     }
 
     // A new session: fresh instances, restored in project order.
@@ -148,12 +150,13 @@ TEST (HostRecall, ConsolesComeBackExactlyAfterSaveAndReload)
         ASSERT_NE (after, nullptr);
         // Group, label, variance slot, lane order, seed, parameters, A/B slot: all of it.
         EXPECT_TRUE (before->isEquivalentTo (after.get(), false))
-            << i << "\nbefore: " << before->toString().toStdString() << "\nafter: " << after->toString().toStdString();
+            << i << "\nbefore: " << before->toString().toStdString()
+            << "\nafter: " << after->toString().toStdString();
     }
 
     // The Buses sound exactly as they did.
     size_t bus = 0;
-    for (int i : { 0, 4 })
+    for (int i : {0, 4})
     {
         const auto audio = render (*recalled[static_cast<size_t> (i)]);
         int differing = 0;

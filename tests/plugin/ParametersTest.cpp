@@ -20,33 +20,33 @@ struct Expected
 
 // Ranges and defaults in the parameters' own units; texts as a host shows them.
 const Expected kExpected[] = {
-    { "tone", "Tone", false, 0, 100, 0.1f, 25, "%", "25.0" },
-    { "mute", "Mute", true, 0, 1, 1, 0, "", "Off" },
-    { "trim", "Output Trim", false, -12, 12, 0.1f, 0, "dB", "0.0" },
-    { "comp", "Comp", false, 0, 100, 0.1f, 0, "%", "0.0" },
-    { "allsat", "All Saturation", false, 0, 200, 1, 100, "%", "100" },
-    { "mix", "Mix", false, 0, 100, 0.1f, 100, "%", "100.0" },
-    { "eq_low", "EQ Low 45 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00" },
-    { "eq_lowmid", "EQ Low Mids 550 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00" },
-    { "eq_highmid", "EQ High Mids 3 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00" },
-    { "eq_air", "EQ Air 22 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00" },
-    { "push", "Push", false, 0, 100, 0.1f, 0, "%", "0.0" },
-    { "flood", "Flood", true, 0, 1, 1, 0, "", "Off" },
-    { "space", "Space", false, 0, 100, 0.1f, 0, "%", "0.0" },
-    { "width", "Width", false, 0, 100, 0.1f, 0, "%", "0.0" },
-    { "busout", "Bus Output", false, -12, 12, 0.1f, 0, "dB", "0.0" },
-    { "eq_on", "EQ On", true, 0, 1, 1, 1, "", "On" },
-    { "push_on", "Push On", true, 0, 1, 1, 1, "", "On" },
-    { "space_on", "Space On", true, 0, 1, 1, 1, "", "On" },
-    { "width_on", "Width On", true, 0, 1, 1, 1, "", "On" },
-    { "bypass", "Bypass", true, 0, 1, 1, 0, "", "Off" },
+    {"tone", "Tone", false, 0, 100, 0.1f, 25, "%", "25.0"},
+    {"mute", "Mute", true, 0, 1, 1, 0, "", "Off"},
+    {"trim", "Output Trim", false, -12, 12, 0.1f, 0, "dB", "0.0"},
+    {"comp", "Comp", false, 0, 100, 0.1f, 0, "%", "0.0"},
+    {"allsat", "All Saturation", false, 0, 200, 1, 100, "%", "100"},
+    {"mix", "Mix", false, 0, 100, 0.1f, 100, "%", "100.0"},
+    {"eq_low", "EQ Low 45 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
+    {"eq_lowmid", "EQ Low Mids 550 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
+    {"eq_highmid", "EQ High Mids 3 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
+    {"eq_air", "EQ Air 22 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
+    {"push", "Push", false, 0, 100, 0.1f, 0, "%", "0.0"},
+    {"flood", "Flood", true, 0, 1, 1, 0, "", "Off"},
+    {"space", "Space", false, 0, 100, 0.1f, 0, "%", "0.0"},
+    {"width", "Width", false, 0, 100, 0.1f, 0, "%", "0.0"},
+    {"busout", "Bus Output", false, -12, 12, 0.1f, 0, "dB", "0.0"},
+    {"eq_on", "EQ On", true, 0, 1, 1, 1, "", "On"},
+    {"push_on", "Push On", true, 0, 1, 1, 1, "", "On"},
+    {"space_on", "Space On", true, 0, 1, 1, 1, "", "On"},
+    {"width_on", "Width On", true, 0, 1, 1, 1, "", "On"},
+    {"bypass", "Bypass", true, 0, 1, 1, 0, "", "Off"},
 };
 
 class ParametersTest : public ::testing::Test
 {
 protected:
     tarn::group::GroupRegistry registry;
-    TarnZividerAudioProcessor processor { registry };
+    TarnZividerAudioProcessor processor{registry};
 };
 } // namespace
 
@@ -97,10 +97,10 @@ TEST_F (ParametersTest, TextsUseTheStepsDecimals)
     };
 
     const Case cases[] = {
-        { "eq_lowmid", 1.5f, "1.50" },
-        { "busout", -3.0f, "-3.0" },
-        { "allsat", 137.0f, "137" },
-        { "tone", 33.3f, "33.3" },
+        {"eq_lowmid", 1.5f, "1.50"},
+        {"busout", -3.0f, "-3.0"},
+        {"allsat", 137.0f, "137"},
+        {"tone", 33.3f, "33.3"},
     };
 
     for (const auto& c : cases)
@@ -121,7 +121,7 @@ TEST_F (ParametersTest, TypedTextIsReadAsNumberAndClamped)
 
 TEST (BoolParam, HostValuesAtOrAboveHalfSwitchOn)
 {
-    corvan::BoolParam p ({ "x", 1 }, "X", false);
+    corvan::BoolParam p ({"x", 1}, "X", false);
     p.setValue (0.5f);
     EXPECT_EQ (p.getValue(), 1.0f);
     EXPECT_TRUE (p.get());
@@ -135,11 +135,11 @@ TEST (BoolParam, HostValuesAtOrAboveHalfSwitchOn)
 
 TEST (BoolParam, ReadsTypedTextLeniently)
 {
-    corvan::BoolParam p ({ "x", 1 }, "X", false);
+    corvan::BoolParam p ({"x", 1}, "X", false);
 
     const std::pair<const char*, float> cases[] = {
-        { "  Yes  ", 1.0f }, { "TRUE", 1.0f }, { "t", 1.0f }, { "1", 1.0f }, { "y", 1.0f }, { "on", 1.0f },
-        { "On.", 0.0f },     { "2", 0.0f },    { "off", 0.0f }, { "0", 0.0f }, { "", 0.0f },  { "yess", 0.0f },
+        {"  Yes  ", 1.0f}, {"TRUE", 1.0f}, {"t", 1.0f},   {"1", 1.0f}, {"y", 1.0f}, {"on", 1.0f},
+        {"On.", 0.0f},     {"2", 0.0f},    {"off", 0.0f}, {"0", 0.0f}, {"", 0.0f},  {"yess", 0.0f},
     };
 
     for (const auto& [text, expected] : cases)
@@ -148,7 +148,7 @@ TEST (BoolParam, ReadsTypedTextLeniently)
 
 TEST (BoolParam, TextIsOnOffCutToTheMaximumLength)
 {
-    corvan::BoolParam p ({ "x", 1 }, "X", true);
+    corvan::BoolParam p ({"x", 1}, "X", true);
     EXPECT_EQ (p.getText (1.0f, 0), "On");
     EXPECT_EQ (p.getText (0.0f, 0), "Off");
     EXPECT_EQ (p.getText (1.0f, 1), "O");
@@ -165,7 +165,7 @@ TEST (BoolParam, UsesTheAttributesTextFunctionsWhenGiven)
         std::vector<bool> changes;
     };
 
-    Counting p ({ "x", 1 }, "X", false,
+    Counting p ({"x", 1}, "X", false,
                 juce::AudioParameterBoolAttributes()
                     .withStringFromValueFunction ([] (bool v, int) { return v ? "Engaged" : "Idle"; })
                     .withValueFromStringFunction ([] (const juce::String& t) { return t == "go"; }));
@@ -176,5 +176,5 @@ TEST (BoolParam, UsesTheAttributesTextFunctionsWhenGiven)
 
     p.setValue (1.0f);
     p.setValue (0.2f);
-    EXPECT_EQ (p.changes, (std::vector<bool> { true, false }));
+    EXPECT_EQ (p.changes, (std::vector<bool>{true, false}));
 }

@@ -10,7 +10,7 @@
 #include <memory>
 
 #if defined(__SSE__) || defined(__x86_64__)
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 using namespace tarn::group;
@@ -178,7 +178,8 @@ TEST_F (ProcessorTest, NonFiniteInputBecomesZeroAndLeavesTheRestAlone)
         for (int i = 0; i < 64; ++i)
         {
             const bool damaged = (ch == 0 && i == 10) || (ch == 1 && (i == 20 || i == 21));
-            EXPECT_EQ (buffer.getSample (ch, i), damaged ? 0.0f : reference.getSample (ch, i)) << ch << ':' << i;
+            EXPECT_EQ (buffer.getSample (ch, i), damaged ? 0.0f : reference.getSample (ch, i))
+                << ch << ':' << i;
         }
 }
 
@@ -307,7 +308,7 @@ TEST_F (ProcessorTest, TrackPropertiesUpdateNameAndColour)
 TEST_F (ProcessorTest, RemoteTrimIsClampedToTheTrimRange)
 {
     auto p = make();
-    const std::pair<float, float> cases[] = { { 15.0f, 12.0f }, { -40.0f, -12.0f }, { 3.5f, 3.5f } };
+    const std::pair<float, float> cases[] = {{15.0f, 12.0f}, {-40.0f, -12.0f}, {3.5f, 3.5f}};
 
     for (const auto& [sent, expected] : cases)
     {
@@ -348,10 +349,15 @@ TEST_F (ProcessorTest, HostBypassGlidesToTheDryInputIn12msWithoutAStep)
     setParameter (*p, "busout", 6.0f); // processed and dry differ by about a factor of two
     p->prepareToPlay (rate, 256);
 
-    auto sineAt = [] (int i) { return 0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * static_cast<float> (i) / 48000.0f); };
+    auto sineAt = [] (int i)
+    {
+        return 0.5f *
+               std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * static_cast<float> (i) / 48000.0f);
+    };
 
     std::vector<float> out, in;
-    auto run = [&] (int blocks) {
+    auto run = [&] (int blocks)
+    {
         for (int b = 0; b < blocks; ++b)
         {
             juce::AudioBuffer<float> buffer (2, 256);
@@ -383,7 +389,8 @@ TEST_F (ProcessorTest, HostBypassGlidesToTheDryInputIn12msWithoutAStep)
     for (int i = engagedAt + fadeSamples; i < releasedAt; ++i)
         ASSERT_EQ (out[static_cast<size_t> (i)], in[static_cast<size_t> (i)]) << i;
     // Still fading just before 12 ms.
-    EXPECT_NE (out[static_cast<size_t> (engagedAt + fadeSamples - 20)], in[static_cast<size_t> (engagedAt + fadeSamples - 20)]);
+    EXPECT_NE (out[static_cast<size_t> (engagedAt + fadeSamples - 20)],
+               in[static_cast<size_t> (engagedAt + fadeSamples - 20)]);
 
     // No step: the output never moves by more than the processed signal itself
     // does between samples plus the fade's share of the gap (both small).

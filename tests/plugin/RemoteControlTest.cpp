@@ -21,7 +21,9 @@ using Processor = TarnZividerAudioProcessor;
 class HostRecorder final : public juce::AudioProcessorListener
 {
 public:
-    explicit HostRecorder (Processor& p) : processor (&p), trimIndex (p.parameters.getParameter ("trim")->getParameterIndex())
+    explicit HostRecorder (Processor& p)
+        : processor (&p)
+        , trimIndex (p.parameters.getParameter ("trim")->getParameterIndex())
     {
         p.addListener (this);
     }
@@ -81,7 +83,8 @@ public:
     int valueChanges() const
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        return static_cast<int> (std::count_if (events.begin(), events.end(), [] (auto& e) { return e.first == "value"; }));
+        return static_cast<int> (
+            std::count_if (events.begin(), events.end(), [] (auto& e) { return e.first == "value"; }));
     }
 
     std::function<void()> onBegin, onEnd;
@@ -119,10 +122,7 @@ protected:
         host = std::make_unique<HostRecorder> (*channel);
     }
 
-    void TearDown() override
-    {
-        host->detach();
-    }
+    void TearDown() override { host->detach(); }
 
     float trimOf (Processor& p) { return p.parameters.getRawParameterValue ("trim")->load(); }
 
@@ -145,13 +145,13 @@ TEST_F (RemoteControlTest, ARideIsOneGestureOnTheChannelsTrim)
     EXPECT_EQ (registry.remoteTrimValueOf (channel->currentTarget()), 12.0f);
 
     registry.endRemoteTrim (handle);
-    EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+    EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
     EXPECT_EQ (host->valueChanges(), 2);
 
     // The handle is spent: it moves nothing and closes nothing.
     EXPECT_FALSE (registry.setRemoteTrim (handle, 1.0f));
     registry.endRemoteTrim (handle);
-    EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+    EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
 }
 
 TEST_F (RemoteControlTest, RefusedCallsReachNobody)
@@ -159,7 +159,7 @@ TEST_F (RemoteControlTest, RefusedCallsReachNobody)
     // A Bus is never ridden.
     EXPECT_FALSE (registry.beginRemoteTrim (bus->currentTarget()).isOpen());
     // Nor is a stale or empty target.
-    EXPECT_FALSE (registry.beginRemoteTrim (Target {}).isOpen());
+    EXPECT_FALSE (registry.beginRemoteTrim (Target{}).isOpen());
 
     const auto handle = registry.beginRemoteTrim (channel->currentTarget());
     EXPECT_FALSE (registry.setRemoteTrim (handle, std::numeric_limits<float>::quiet_NaN()));
@@ -168,7 +168,7 @@ TEST_F (RemoteControlTest, RefusedCallsReachNobody)
     EXPECT_EQ (host->valueChanges(), 0);
 
     registry.endRemoteTrim (handle);
-    EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+    EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
 }
 
 TEST_F (RemoteControlTest, ASecondBusTakingOverClosesTheFirstRide)
@@ -186,16 +186,23 @@ TEST_F (RemoteControlTest, ASecondBusTakingOverClosesTheFirstRide)
     registry.endRemoteTrim (first); // stale: closes nothing
     registry.endRemoteTrim (second);
 
-    EXPECT_EQ (host->gestures(), (Events { "begin", "end", "begin", "end" }));
+    EXPECT_EQ (host->gestures(), (Events{"begin", "end", "begin", "end"}));
     EXPECT_FLOAT_EQ (trimOf (*channel), 6.0f);
 }
 
 TEST_F (RemoteControlTest, EveryInterruptionEndsTheRideExactlyOnce)
 {
-    enum class Interruption { destroyed, destroyedOnAnotherThread, movedGroup, switchedToBus, ownKnobGrabbed };
+    enum class Interruption
+    {
+        destroyed,
+        destroyedOnAnotherThread,
+        movedGroup,
+        switchedToBus,
+        ownKnobGrabbed
+    };
 
-    for (auto how : { Interruption::destroyed, Interruption::destroyedOnAnotherThread, Interruption::movedGroup,
-                      Interruption::switchedToBus, Interruption::ownKnobGrabbed })
+    for (auto how : {Interruption::destroyed, Interruption::destroyedOnAnotherThread,
+                     Interruption::movedGroup, Interruption::switchedToBus, Interruption::ownKnobGrabbed})
     {
         SCOPED_TRACE (static_cast<int> (how));
         TearDown();
@@ -225,10 +232,10 @@ TEST_F (RemoteControlTest, EveryInterruptionEndsTheRideExactlyOnce)
                 break;
         }
 
-        EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+        EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
         EXPECT_FALSE (registry.setRemoteTrim (handle, 4.0f));
         registry.endRemoteTrim (handle);
-        EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+        EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
 
         if (channel == nullptr)
         {
@@ -247,7 +254,7 @@ TEST_F (RemoteControlTest, ARemoteRideAbandonsTheChannelsOwnDragFirst)
 
     const auto handle = registry.beginRemoteTrim (channel->currentTarget());
     registry.endRemoteTrim (handle);
-    EXPECT_EQ (order, (Events { "local drag abandoned", "host begin" }));
+    EXPECT_EQ (order, (Events{"local drag abandoned", "host begin"}));
 }
 
 TEST_F (RemoteControlTest, AHostCallingBackFromInsideAGestureNeitherDeadlocksNorUnbalances)
@@ -256,7 +263,8 @@ TEST_F (RemoteControlTest, AHostCallingBackFromInsideAGestureNeitherDeadlocksNor
     bool nestedBegin = true, nestedSet = true;
 
     // A host that reacts to the gesture by poking the registry again.
-    host->onBegin = [&] {
+    host->onBegin = [&]
+    {
         nestedBegin = registry.beginRemoteTrim (channel->currentTarget()).isOpen();
         nestedSet = registry.setRemoteTrim (handle, 1.0f);
         registry.cancelRemoteTrim (channel->currentTarget());
@@ -268,7 +276,7 @@ TEST_F (RemoteControlTest, AHostCallingBackFromInsideAGestureNeitherDeadlocksNor
 
     // The nested cancel closed the ride: the begin was followed by its one end.
     EXPECT_FALSE (handle.isOpen());
-    EXPECT_EQ (host->gestures(), (Events { "begin", "end" }));
+    EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
 }
 
 TEST_F (RemoteControlTest, RenameCutsBetweenCharactersAndEmptyFallsBackToTheTrackName)
@@ -281,7 +289,7 @@ TEST_F (RemoteControlTest, RenameCutsBetweenCharactersAndEmptyFallsBackToTheTrac
     for (int i = 0; i < 30; ++i)
         longName += juce::String::fromUTF8 ("\xC3\xB8"); // two bytes each
     longName += "!";
-    longName = "x" + longName; // 1 + 60 + 1 bytes so far
+    longName = "x" + longName;                           // 1 + 60 + 1 bytes so far
     longName += juce::String::fromUTF8 ("\xE2\x82\xAC"); // a three-byte character that does not fit
 
     registry.renameTarget (channel->currentTarget(), longName.toRawUTF8());

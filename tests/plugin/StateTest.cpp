@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
-#include "plugin/StateDocument.h"
+#include "plugin/state/StateDocument.h"
 
 #include <memory>
 #include <random>
@@ -96,8 +96,8 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
     ASSERT_NE (doc, nullptr);
     EXPECT_EQ (doc->getTagName(), "TarnZividerState");
 
-    const char* names[] = { "mode", "group", "label", "varSlot", "spaceSeed", "laneOrder" };
-    const char* values[] = { "bus", "3", "Drums", "4", "1f", "12" };
+    const char* names[] = {"mode", "group", "label", "varSlot", "spaceSeed", "laneOrder"};
+    const char* values[] = {"bus", "3", "Drums", "4", "1f", "12"};
     ASSERT_EQ (doc->getNumAttributes(), 6);
     for (int i = 0; i < 6; ++i)
     {
@@ -106,8 +106,8 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
     }
 
     const char* const hostOrder[] = {
-        "tone", "mute", "trim", "comp", "allsat", "mix", "eq_low", "eq_lowmid", "eq_highmid", "eq_air",
-        "push", "flood", "space", "width", "busout", "eq_on", "push_on", "space_on", "width_on", "bypass",
+        "tone", "mute",  "trim",  "comp",  "allsat", "mix",   "eq_low",  "eq_lowmid", "eq_highmid", "eq_air",
+        "push", "flood", "space", "width", "busout", "eq_on", "push_on", "space_on",  "width_on",   "bypass",
     };
     const auto* params = doc->getChildByName ("PARAMETERS");
     ASSERT_NE (params, nullptr);
@@ -170,28 +170,28 @@ TEST_F (StateTest, DamagedAttributesAreReadLeniently)
     {
         const char* attributes;
         int group, varSlot;
-        int64_t order;     ///< expected order; -1 = unchanged
-        uint64_t seed;     ///< expected seed; 0 = unchanged
+        int64_t order; ///< expected order; -1 = unchanged
+        uint64_t seed; ///< expected seed; 0 = unchanged
         const char* label;
     };
 
     const Case cases[] = {
-        { "group=\"0\"", 0, -1, -1, 0, "" },
-        { "group=\"-5\"", 0, -1, -1, 0, "" },
-        { "group=\"12\"", 7, -1, -1, 0, "" },
-        { "group=\"seven\"", 0, -1, -1, 0, "" },
-        { "group=\" 4th\"", 3, -1, -1, 0, "" },
-        { "group=\"99999999999999999999999\"", 7, -1, -1, 0, "" },
-        { "varSlot=\"40\"", 0, 31, -1, 0, "" },
-        { "varSlot=\"x\"", 0, 0, -1, 0, "" },
-        { "varSlot=\"-1\"", 0, -1, -1, 0, "" },
-        { "spaceSeed=\"0x00FF\"", 0, -1, -1, 255, "" },
-        { "spaceSeed=\"DEADbeef\"", 0, -1, -1, 0xdeadbeef, "" },
-        { "spaceSeed=\"123456789abcdef0f\"", 0, -1, -1, 0x23456789abcdef0full, "" },
-        { "laneOrder=\"  -7abc\"", 0, -1, -7, 0, "" },
-        { "laneOrder=\"0\"", 0, -1, -1, 0, "" },
-        { "laneOrder=\"99999999999999999999\"", 0, -1, INT64_MAX, 0, "" },
-        { "label=\"Kick &amp; Snare\"", 0, -1, -1, 0, "Kick & Snare" },
+        {"group=\"0\"", 0, -1, -1, 0, ""},
+        {"group=\"-5\"", 0, -1, -1, 0, ""},
+        {"group=\"12\"", 7, -1, -1, 0, ""},
+        {"group=\"seven\"", 0, -1, -1, 0, ""},
+        {"group=\" 4th\"", 3, -1, -1, 0, ""},
+        {"group=\"99999999999999999999999\"", 7, -1, -1, 0, ""},
+        {"varSlot=\"40\"", 0, 31, -1, 0, ""},
+        {"varSlot=\"x\"", 0, 0, -1, 0, ""},
+        {"varSlot=\"-1\"", 0, -1, -1, 0, ""},
+        {"spaceSeed=\"0x00FF\"", 0, -1, -1, 255, ""},
+        {"spaceSeed=\"DEADbeef\"", 0, -1, -1, 0xdeadbeef, ""},
+        {"spaceSeed=\"123456789abcdef0f\"", 0, -1, -1, 0x23456789abcdef0full, ""},
+        {"laneOrder=\"  -7abc\"", 0, -1, -7, 0, ""},
+        {"laneOrder=\"0\"", 0, -1, -1, 0, ""},
+        {"laneOrder=\"99999999999999999999\"", 0, -1, INT64_MAX, 0, ""},
+        {"label=\"Kick &amp; Snare\"", 0, -1, -1, 0, "Kick & Snare"},
     };
 
     for (const auto& c : cases)
@@ -286,7 +286,8 @@ TEST_F (StateTest, AnOtherSlotThatIsNotParametersNeverBecomesLive)
 {
     auto p = make();
     setParameter (*p, "mix", 60.0f);
-    load (*p, wrap ("<TarnZividerState><AB_OTHER usingB=\"0\"><JUNK a=\"1\"/></AB_OTHER></TarnZividerState>"));
+    load (*p,
+          wrap ("<TarnZividerState><AB_OTHER usingB=\"0\"><JUNK a=\"1\"/></AB_OTHER></TarnZividerState>"));
     ASSERT_TRUE (p->hasOtherSlot());
 
     p->toggleAB();
@@ -305,7 +306,7 @@ TEST_F (StateTest, FirstToggleKeepsTheSoundLaterTogglesSwap)
     EXPECT_FLOAT_EQ (valueOf (*p, "push"), 20.0f);
 
     setParameter (*p, "push", 80.0f); // edit B
-    p->toggleAB();                     // back to A
+    p->toggleAB();                    // back to A
     EXPECT_FALSE (p->isUsingB());
     EXPECT_FLOAT_EQ (valueOf (*p, "push"), 20.0f);
 
@@ -323,7 +324,10 @@ TEST_F (StateTest, ProgramsSetTheirValuesSwitchModulesOnAndFloodOff)
 {
     struct Recorder : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.insert (index); }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            changed.insert (index);
+        }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
         std::set<int> changed;
     };
@@ -341,15 +345,15 @@ TEST_F (StateTest, ProgramsSetTheirValuesSwitchModulesOnAndFloodOff)
 
     EXPECT_EQ (p->getCurrentProgram(), 8);
     EXPECT_EQ (p->getProgramName (8), "Clean Console Off");
-    for (const auto* id : { "allsat", "push", "width", "space" })
+    for (const auto* id : {"allsat", "push", "width", "space"})
         EXPECT_FLOAT_EQ (valueOf (*p, id), 0.0f) << id;
-    for (const auto* id : { "eq_on", "push_on", "space_on", "width_on" })
+    for (const auto* id : {"eq_on", "push_on", "space_on", "width_on"})
         EXPECT_FLOAT_EQ (valueOf (*p, id), 1.0f) << id;
     EXPECT_FLOAT_EQ (valueOf (*p, "flood"), 0.0f);
     EXPECT_FLOAT_EQ (valueOf (*p, "tone"), 70.0f); // Channel settings are untouched
 
     // The host heard about every change.
-    for (const auto* id : { "allsat", "push", "space_on", "flood" })
+    for (const auto* id : {"allsat", "push", "space_on", "flood"})
         EXPECT_EQ (host.changed.count (p->parameters.getParameter (id)->getParameterIndex()), 1u) << id;
 
     p->setCurrentProgram (4);
@@ -375,7 +379,9 @@ TEST_F (StateTest, AnInstanceWithoutASlotSavesAndLoadsItsPrivateValues)
 
     auto alone = make();
     ASSERT_EQ (alone->getSlotIndex(), -1);
-    load (*alone, wrap ("<TarnZividerState mode=\"bus\" group=\"8\" label=\"Alone\" varSlot=\"3\" laneOrder=\"0\"/>"));
+    load (
+        *alone,
+        wrap ("<TarnZividerState mode=\"bus\" group=\"8\" label=\"Alone\" varSlot=\"3\" laneOrder=\"0\"/>"));
 
     EXPECT_EQ (alone->getGroup(), 7);
     EXPECT_EQ (alone->slotRef().varSlot.load(), 3);
@@ -428,13 +434,15 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         "<TarnZividerState><PARAMETERS/></TarnZividerState>",
         "<TarnZividerState><PARAMETERS><PARAM id=\"push\" value=\"1e30\"/><PARAM id=\"nope\" value=\"3\"/>"
         "<PARAM value=\"4\"/></PARAMETERS></TarnZividerState>",
-        "<TarnZividerState><AB_OTHER><PARAMETERS><PARAM id=\"mix\" value=\"-50\"/></PARAMETERS></AB_OTHER></TarnZividerState>",
+        "<TarnZividerState><AB_OTHER><PARAMETERS><PARAM id=\"mix\" "
+        "value=\"-50\"/></PARAMETERS></AB_OTHER></TarnZividerState>",
         "<tarnzividerstate mode=\"bus\"/>",
         "<PARAMETERS/>",
     };
     for (const auto* d : documents)
         blobs.push_back (wrap (d));
-    blobs.push_back (wrap ("<TarnZividerState label=\"" + hugeLabel + "\" spaceSeed=\"" + hugeLabel + "\"/>"));
+    blobs.push_back (
+        wrap ("<TarnZividerState label=\"" + hugeLabel + "\" spaceSeed=\"" + hugeLabel + "\"/>"));
 
     RecordProperty ("blobs", static_cast<int> (blobs.size()));
     auto target = make();
@@ -461,13 +469,15 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         load (*neighbour, saved);
         auto savedAgain = saveState (*neighbour);
         auto a = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
-        auto b = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(), static_cast<int> (savedAgain.getSize()));
+        auto b = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(),
+                                                         static_cast<int> (savedAgain.getSize()));
         ASSERT_NE (a, nullptr);
         a->removeAttribute ("laneOrder"); // orders are per slot
         b->removeAttribute ("laneOrder");
         a->removeAttribute ("varSlot"); // the neighbour's own choice when none was restored
         b->removeAttribute ("varSlot");
-        ASSERT_TRUE (a->isEquivalentTo (b.get(), false)) << a->toString().toStdString() << "\n---\n" << b->toString().toStdString();
+        ASSERT_TRUE (a->isEquivalentTo (b.get(), false)) << a->toString().toStdString() << "\n---\n"
+                                                         << b->toString().toStdString();
     }
 
     int members = 0;

@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/GlassLookAndFeel.h"
+#include "loomkit/glass/GlassLookAndFeel.h"
 
 using namespace loomkit::glass;
 

@@ -4,7 +4,7 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/Ground.h"
+#include "loomkit/glass/Ground.h"
 #include "ui/theme/ColourBlends.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/window/FrameWatchdog.h"
+#include "loomkit/ui/FrameWatchdog.h"
 
 using loomkit::ui::FrameWatchdog;
 

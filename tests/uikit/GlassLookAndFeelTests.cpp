@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/BrandFont.h"
-#include "loomkit/look/GlassLookAndFeel.h"
-#include "loomkit/look/Palette.h"
+#include "loomkit/BrandFont.h"
+#include "loomkit/glass/GlassLookAndFeel.h"
+#include "loomkit/Palette.h"
 
 using namespace loomkit;
 using glass::GlassLookAndFeel;

@@ -3,8 +3,8 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/LightMix.h"
-#include "loomkit/look/RevealEase.h"
+#include "loomkit/glass/LightMix.h"
+#include "loomkit/glass/RevealEase.h"
 #include "ui/theme/Palette.h"
 
 using loomkit::glass::LightMix;

@@ -3,8 +3,8 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/GlassPainting.h"
-#include "loomkit/look/Palette.h"
+#include "loomkit/glass/GlassPainting.h"
+#include "loomkit/Palette.h"
 
 using namespace loomkit::glass;
 

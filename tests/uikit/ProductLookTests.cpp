@@ -3,14 +3,14 @@
 
 #include "UiTestSupport.h"
 
-#include "corvan/logo/Logo.h"
-#include "corvan/logo/LogoImageData.h"
-#include "loomkit/look/Palette.h"
-#include "ui/theme/Atmosphere.h"
+#include "corvan/Logo.h"
+#include "corvan/LogoImageData.h"
+#include "loomkit/Palette.h"
+#include "ui/Atmosphere.h"
 #include "ui/theme/BrandLockup.h"
 #include "ui/theme/ColourBlends.h"
-#include "ui/theme/RoomDimVeil.h"
-#include "ui/theme/TarnLookAndFeel.h"
+#include "ui/RoomDimVeil.h"
+#include "ui/TarnLookAndFeel.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/window/RendererPolicy.h"
+#include "loomkit/RendererPolicy.h"
 
 #include <dlfcn.h>
 

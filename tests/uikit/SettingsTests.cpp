@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/window/Settings.h"
+#include "loomkit/ui/Settings.h"
 
 using loomkit::ui::Settings;
 namespace keys = loomkit::ui::settingsKeys;

@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/BrandFont.h"
-#include "loomkit/look/Palette.h"
-#include "loomkit/window/ShortcutSheet.h"
+#include "loomkit/BrandFont.h"
+#include "loomkit/Palette.h"
+#include "loomkit/ui/ShortcutSheet.h"
 
 using loomkit::ui::ShortcutSet;
 using loomkit::ui::ShortcutSheet;

@@ -3,10 +3,10 @@
 
 #include "UiTestSupport.h"
 
-#include "loomkit/look/Palette.h"
-#include "loomkit/window/GlassTooltipLookAndFeel.h"
-#include "loomkit/window/TooltipHost.h"
-#include "loomkit/window/TooltipLayout.h"
+#include "loomkit/Palette.h"
+#include "loomkit/ui/GlassTooltipLookAndFeel.h"
+#include "loomkit/ui/TooltipHost.h"
+#include "loomkit/ui/TooltipLayout.h"
 
 using namespace loomkit::ui;
 

@@ -4,6 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace gallery
 {
 /** Where the images go, and how many were written. */
@@ -26,11 +30,17 @@ void paintComponentAt (juce::Graphics& g, juce::Component& component);
 /** A component and its children painted into an image of its size times the pixel scale. */
 juce::Image snapshot (juce::Component& component, float scale = 1.0f);
 
-/** The scenes. Each writes one or more images. */
-void renderControls (Output&);
-void renderKnobs (Output&);
-void renderPrimitives (Output&);
-void renderBackdrops (Output&);
-void renderTooltips (Output&);
-void renderShortcutSheets (Output&);
+/** A scene writes one or more images. */
+using Scene = void (*) (Output&);
+
+/** Adds a scene to the gallery; scenes run in the order of their names. A
+    scene file registers its scenes with a static Registration, so adding one
+    touches no other file. */
+struct Registration
+{
+    Registration (const char* name, Scene scene);
+};
+
+/** Every registered scene, sorted by name. */
+std::vector<std::pair<std::string, Scene>> scenes();
 } // namespace gallery

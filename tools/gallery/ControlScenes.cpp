@@ -2,10 +2,10 @@
 
 #include "Canvas.h"
 
-#include "loomkit/look/GlassPainting.h"
-#include "loomkit/look/Palette.h"
+#include "loomkit/glass/GlassPainting.h"
+#include "loomkit/Palette.h"
 #include "ui/theme/ColourBlends.h"
-#include "ui/theme/TarnLookAndFeel.h"
+#include "ui/TarnLookAndFeel.h"
 
 namespace gallery
 {
@@ -32,7 +32,7 @@ namespace
     }
 } // namespace
 
-void renderControls (Output& out)
+static void renderControls (Output& out)
 {
     loomkit::glass::GlassLookAndFeel look;
     Board board;
@@ -160,7 +160,7 @@ void renderControls (Output& out)
 }
 
 //==============================================================================
-void renderKnobs (Output& out)
+static void renderKnobs (Output& out)
 {
     tarn::TarnLookAndFeel look;
     Board board;
@@ -223,4 +223,7 @@ void renderKnobs (Output& out)
     }
     board.setLookAndFeel (nullptr);
 }
+
+const Registration renderControlsScene ("10-controls", renderControls);
+const Registration renderKnobsScene ("20-knobs", renderKnobs);
 } // namespace gallery

@@ -3,9 +3,10 @@
 
 #include "Canvas.h"
 
-#include "loomkit/look/BrandFont.h"
-#include "loomkit/look/Palette.h"
+#include "loomkit/BrandFont.h"
+#include "loomkit/Palette.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace gallery
@@ -42,6 +43,27 @@ void paintComponentAt (juce::Graphics& g, juce::Component& component)
     component.paintEntireComponent (g, false);
 }
 
+namespace
+{
+    std::vector<std::pair<std::string, Scene>>& registry()
+    {
+        static std::vector<std::pair<std::string, Scene>> all;
+        return all;
+    }
+} // namespace
+
+Registration::Registration (const char* name, Scene scene)
+{
+    registry().emplace_back (name, scene);
+}
+
+std::vector<std::pair<std::string, Scene>> scenes()
+{
+    auto sorted = registry();
+    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return sorted;
+}
+
 juce::Image snapshot (juce::Component& component, float scale)
 {
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
@@ -71,12 +93,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    gallery::renderControls (out);
-    gallery::renderKnobs (out);
-    gallery::renderPrimitives (out);
-    gallery::renderBackdrops (out);
-    gallery::renderTooltips (out);
-    gallery::renderShortcutSheets (out);
+    for (const auto& [name, scene] : gallery::scenes())
+        scene (out);
 
     std::cout << out.written << " images\n";
     return out.failed ? 1 : 0;

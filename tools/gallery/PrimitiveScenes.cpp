@@ -2,11 +2,11 @@
 
 #include "Canvas.h"
 
-#include "loomkit/look/BrandFont.h"
-#include "loomkit/look/GlassLookAndFeel.h"
-#include "loomkit/look/GlassPainting.h"
-#include "loomkit/look/LightMix.h"
-#include "loomkit/look/Palette.h"
+#include "loomkit/BrandFont.h"
+#include "loomkit/glass/GlassLookAndFeel.h"
+#include "loomkit/glass/GlassPainting.h"
+#include "loomkit/glass/LightMix.h"
+#include "loomkit/Palette.h"
 #include "ui/theme/BrandLockup.h"
 #include "ui/theme/ColourBlends.h"
 
@@ -34,7 +34,7 @@ namespace
     }
 } // namespace
 
-void renderPrimitives (Output& out)
+static void renderPrimitives (Output& out)
 {
     using namespace loomkit::glass;
 
@@ -147,4 +147,6 @@ void renderPrimitives (Output& out)
 
     out.save (image, "primitives");
 }
+
+const Registration renderPrimitivesScene ("30-primitives", renderPrimitives);
 } // namespace gallery

@@ -2,14 +2,14 @@
 
 #include "Canvas.h"
 
-#include "loomkit/look/GlassPainting.h"
-#include "loomkit/look/Palette.h"
-#include "loomkit/window/GlassTooltipWindow.h"
-#include "loomkit/window/ShortcutSheet.h"
-#include "ui/theme/Atmosphere.h"
+#include "loomkit/glass/GlassPainting.h"
+#include "loomkit/Palette.h"
+#include "loomkit/ui/GlassTooltipWindow.h"
+#include "loomkit/ui/ShortcutSheet.h"
+#include "ui/Atmosphere.h"
 #include "ui/theme/BrandLockup.h"
 #include "ui/theme/Palette.h"
-#include "ui/theme/RoomDimVeil.h"
+#include "ui/RoomDimVeil.h"
 
 namespace gallery
 {
@@ -127,7 +127,7 @@ namespace
     }
 } // namespace
 
-void renderBackdrops (Output& out)
+static void renderBackdrops (Output& out)
 {
     for (auto bus : {false, true})
     {
@@ -145,7 +145,7 @@ void renderBackdrops (Output& out)
     }
 }
 
-void renderTooltips (Output& out)
+static void renderTooltips (Output& out)
 {
     ViewStandIn view (false, 540, 430);
     loomkit::ui::GlassTooltipWindow tip (&view, 700);
@@ -177,7 +177,7 @@ void renderTooltips (Output& out)
     }
 }
 
-void renderShortcutSheets (Output& out)
+static void renderShortcutSheets (Output& out)
 {
     const auto set = editorShortcuts();
     for (auto size : {juce::Point<int> (540, 430), juce::Point<int> (940, 700)})
@@ -199,4 +199,8 @@ void renderShortcutSheets (Output& out)
     loomkit::ui::ShortcutSheet::show (view, sheet, {});
     out.save (snapshot (view), "shortcuts_empty");
 }
+
+const Registration renderBackdropsScene ("40-backdrops", renderBackdrops);
+const Registration renderTooltipsScene ("50-tooltips", renderTooltips);
+const Registration renderShortcutSheetsScene ("60-shortcut-sheets", renderShortcutSheets);
 } // namespace gallery

@@ -9,7 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "loomkit/look/BrandFont.h"
+#include "loomkit/BrandFont.h"
 
 #include <iostream>
 
@@ -66,7 +66,7 @@ juce::String asCppSource (const juce::MemoryBlock& png)
     juce::String out;
     out << "// Written by tarn_logogen; do not edit.\n"
         << "// clang-format off\n"
-        << "#include \"corvan/logo/LogoImageData.h\"\n\n"
+        << "#include \"corvan/LogoImageData.h\"\n\n"
         << "namespace corvan::detail\n{\n"
         << "    extern const unsigned char kLogoPng[] = {\n";
 

@@ -1,8 +1,8 @@
 #include "ui/theme/BrandLockup.h"
 
-#include "corvan/logo/Logo.h"
-#include "loomkit/look/BrandFont.h"
-#include "loomkit/look/Palette.h"
+#include "corvan/Logo.h"
+#include "loomkit/BrandFont.h"
+#include "loomkit/Palette.h"
 
 namespace tarn::theme
 {

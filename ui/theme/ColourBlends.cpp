@@ -1,6 +1,6 @@
 #include "ui/theme/ColourBlends.h"
 
-#include "loomkit/look/HueMaths.h"
+#include "loomkit/glass/HueMaths.h"
 
 #include <array>
 #include <cmath>
