@@ -46,7 +46,7 @@ static void Console (benchmark::State& state)
 
     for (int g = 0; g < kBuses; ++g)
     {
-        auto bus = makePrepared (*registry, Processor::busMode, g);
+        auto bus = makePrepared (*registry, Role::Bus, g);
         for (const auto& [id, value] : {std::pair{"eq_low", 3.0f},
                                         {"eq_lowmid", -3.0f},
                                         {"eq_highmid", 3.0f},
@@ -61,7 +61,7 @@ static void Console (benchmark::State& state)
 
     for (int c = 0; c < kChannels; ++c)
     {
-        auto channel = makePrepared (*registry, Processor::channelMode, c % kBuses);
+        auto channel = makePrepared (*registry, Role::Channel, c % kBuses);
         set (*channel, "tone", 50.0f);
         set (*channel, "comp", 50.0f);
         processors.push_back (std::move (channel));

@@ -47,6 +47,13 @@ public:
     /** Largest prepared piece. */
     int getMaxBlockSize() const noexcept { return (int) dryLeft.size(); }
 
+    /** The sanitised input of the last piece, one channel (0 or 1): the dry
+        signal that MIX blends against, and that the host-bypass fade reuses. */
+    const float* getDry (int channel) const noexcept
+    {
+        return channel == 0 ? dryLeft.data() : dryRight.data();
+    }
+
     /** Largest input magnitude of the last piece, after sanitising. */
     float getInputPeak() const noexcept { return inputPeak; }
 

@@ -71,6 +71,3 @@ private:
     std::array<float, kRunLength> driveValues{}, gainValues{}, trimValues{}, engageValues{};
 };
 } // namespace tarn::dsp
-
-/** The Channel strip under the name the processor uses for it. */
-using ChannelStrip = tarn::dsp::ChannelStrip;

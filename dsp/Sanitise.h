@@ -7,7 +7,15 @@ namespace tarn::dsp
 /** Samples at or above this magnitude are treated as garbage, like NaN and infinity. */
 inline constexpr float kMaxSampleMagnitude = 1.0e6f;
 
-/** Returns x, or 0 when x is NaN, infinite or of magnitude 1e6 or more. */
+/** The processor's rule for what it takes from and hands back to the host:
+    returns x, or 0 when x is NaN or infinite. */
+inline float zeroIfNotFinite (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+/** The engines' stricter rule for their own input: returns x, or 0 when x is
+    NaN, infinite or of magnitude 1e6 or more. */
 inline float sanitiseSample (float x) noexcept
 {
     return std::abs (x) < kMaxSampleMagnitude ? x : 0.0f;

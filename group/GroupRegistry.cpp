@@ -1,5 +1,7 @@
 #include "group/GroupRegistry.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +10,15 @@ namespace tarn::group
 {
 
 using Lock = std::unique_lock<std::mutex>;
+
+namespace
+{
+    /** Reading a slot that does not exist is a programming error. */
+    void assertValidIndex ([[maybe_unused]] int index) noexcept
+    {
+        assert (index >= 0 && index < kNumSlots);
+    }
+} // namespace
 
 GroupRegistry& GroupRegistry::global()
 {
@@ -104,9 +115,10 @@ void GroupRegistry::setRole (int slotIndex, Role role)
             return;
 
         const auto g = slot.clampedGroup();
+        const auto oldRole = slot.getRole();
         closeIdentityLocked (slotIndex);
-        leaveGroupLocked (g, slot.getRole());
         slot.role = static_cast<int32_t> (role);
+        leaveGroupLocked (g, oldRole);
         joinGroupLocked (g, role);
 
         if (role == Role::Channel && control[slotIndex].autoVariance)
@@ -139,8 +151,8 @@ void GroupRegistry::setGroup (int slotIndex, int newGroup)
         if (soloed)
             changeSoloCountLocked (oldGroup, -1);
 
-        leaveGroupLocked (oldGroup, role);
         slot.group = newGroup;
+        leaveGroupLocked (oldGroup, role);
         joinGroupLocked (newGroup, role);
 
         if (soloed)
@@ -263,6 +275,74 @@ bool GroupRegistry::targetIsCurrent (const Target& target) const
 {
     Lock lock (mutex);
     return targetIsCurrentLocked (target);
+}
+
+bool GroupRegistry::targetIsIdle (const Target& target) const
+{
+    Lock lock (mutex);
+    return targetIsCurrentLocked (target) && control[target.slot].callsInFlight == 0;
+}
+
+Target GroupRegistry::targetOf (int slotIndex) const
+{
+    Lock lock (mutex);
+    return targetOfLocked (slotIndex);
+}
+
+bool GroupRegistry::handleIsValid (const TrimHandle& handle) const
+{
+    Lock lock (mutex);
+    return handleIsValidLocked (handle);
+}
+
+const Slot& GroupRegistry::slot (int index) const noexcept
+{
+    assertValidIndex (index);
+    return slots[std::clamp (index, 0, kNumSlots - 1)];
+}
+
+const GroupRecord& GroupRegistry::groupRecord (int group) const noexcept
+{
+    return groups[clampGroup (group)];
+}
+
+int GroupRegistry::membersOf (int group, MemberIdentity* out, int capacity) const
+{
+    group = clampGroup (group);
+    Lock lock (mutex);
+    int count = 0;
+
+    for (int i = 0; i < kNumSlots && count < capacity; ++i)
+    {
+        const auto& s = slots[i];
+        if (s.inUse.load() == 0 || s.clampedGroup() != group)
+            continue;
+
+        out[count].target = targetOfLocked (i);
+        out[count].order = s.order.load();
+        out[count].role = s.getRole();
+        ++count;
+    }
+
+    return count;
+}
+
+SlotControl GroupRegistry::controlOf (int slotIndex) const
+{
+    if (!isValidIndex (slotIndex))
+        return {};
+
+    Lock lock (mutex);
+    return control[slotIndex];
+}
+
+InstanceHooks* GroupRegistry::hooksOf (int slotIndex) const
+{
+    if (! isValidIndex (slotIndex))
+        return nullptr;
+
+    Lock lock (mutex);
+    return hooks[slotIndex];
 }
 
 bool GroupRegistry::targetIsCurrentLocked (const Target& target) const noexcept
@@ -455,7 +535,13 @@ void GroupRegistry::leaveGroupLocked (int group, Role role) noexcept
     if (role == Role::Bus && g.busCount.fetch_sub (1) - 1 <= 0)
     {
         g.busCount.store (0);
-        g.saturation = 1.0f; // the last Bus left: Channels go back to their own TONE
+
+        // The last Bus left: Channels go back to their own TONE. Its audio thread
+        // may be writing this record right now; the fence pairs with the one in
+        // Membership::publishBusSaturation, so either its write comes first and
+        // this reset wins, or it sees that its slot has left and undoes its write.
+        std::atomic_thread_fence (std::memory_order_seq_cst);
+        g.saturation = 1.0f;
     }
 
     g.generation.fetch_add (1);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "group/InstanceHooks.h"
+#include "group/MemberIdentity.h"
+#include "group/MemberIdentity.h"
 #include "group/Slot.h"
 #include "group/Target.h"
 
@@ -50,11 +52,6 @@ public:
     /** Moves an instance to another group (0-based, clamped to 0..7). */
     void setGroup (int slot, int group);
 
-    /** The variance slot a member of group g should use: `current` while it is
-        still among the least used, else the lowest-numbered least-used one.
-        The caller holds the lock. */
-    int leastUsedVarianceSlotLocked (int group, int exceptSlot, int current) const;
-
     /** Delivers an owed remote trim end and completes a pending detach.
         Called without the lock held. */
     void drainSlot (int slot);
@@ -76,11 +73,30 @@ public:
 
     /** True while the target names the slot's current occupant, group and role. */
     bool targetIsCurrent (const Target& target) const;
-    /** Same, for a caller that holds the lock. */
-    bool targetIsCurrentLocked (const Target& target) const noexcept;
-    /** The current target of a slot, or the empty target for a free or invalid
-        slot. The caller holds the lock. */
-    Target targetOfLocked (int slot) const noexcept;
+    /** True while the target is current and no call into its instance is running:
+        the moment an instance's own window may start a gesture of its own. */
+    bool targetIsIdle (const Target& target) const;
+    /** The current target of a slot, or the empty target for a free or invalid slot. */
+    Target targetOf (int slot) const;
+    /** True while the handle still owns the open remote gesture on its Channel: its
+        target is current, the slot's token is the handle's and the instance can
+        still be called. */
+    bool handleIsValid (const TrimHandle& handle) const;
+
+    //==============================================================================
+    // Reading the console (any thread; the caller holds no lock)
+
+    /** A slot's record, for lock-free reads of its published values. */
+    const Slot& slot (int index) const noexcept;
+    /** A group's record, for lock-free reads (the index is clamped to 0..7). */
+    const GroupRecord& groupRecord (int group) const noexcept;
+    /** The identities of a group's members, taken under the lock, in slot-index
+        order; at most `capacity` are written. Returns how many were. */
+    int membersOf (int group, MemberIdentity* out, int capacity) const;
+    /** A copy of a slot's call bookkeeping, taken under the lock. */
+    SlotControl controlOf (int slot) const;
+    /** The instance a slot calls into, or null (taken under the lock). */
+    InstanceHooks* hooksOf (int slot) const;
 
     //==============================================================================
     // Calls from one instance's window into another instance
@@ -102,6 +118,36 @@ public:
     /** The live trim of a Channel, or nothing when the target is stale. */
     std::optional<float> remoteTrimValueOf (const Target& target);
 
+private:
+    //==============================================================================
+    friend class Membership;      // an owner writes its meters into its own slot
+    friend struct RegistryInspector; // tests reach the private records through it
+
+    static bool isValidIndex (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
+
+    int leastUsedVarianceSlotLocked (int group, int exceptSlot, int current) const;
+    bool targetIsCurrentLocked (const Target& target) const noexcept;
+    Target targetOfLocked (int slot) const noexcept;
+
+    /** Applies an identity change to an in-use slot under the lock, then tells lane displays. */
+    template <typename Change>
+    void updateIdentity (int slot, Change&& change);
+    /** Withdraws the remote gesture's token and marks its end as owed when one is open. */
+    void closeRemoteGestureLocked (int slot) noexcept;
+    /** Marks an open remote gesture as owed an end and invalidates every Target. */
+    void closeIdentityLocked (int slot) noexcept;
+    /** A member left a group. The caller has already stored the slot's new group,
+        role or use, so a Bus's audio thread that still writes the old group's
+        saturation can tell that it left (see Membership::publishBusSaturation). */
+    void leaveGroupLocked (int group, Role role) noexcept;
+    void joinGroupLocked (int group, Role role) noexcept;
+    void bumpGroupLocked (int slot) noexcept;
+    void changeSoloCountLocked (int group, int delta) noexcept;
+    bool handleIsValidLocked (const TrimHandle& handle) const noexcept;
+    uint64_t issueTokenLocked() noexcept;
+    /** Marks one hooks call as finished and drains what it may have left owed. */
+    void finishCall (int slot);
+
     //==============================================================================
     Slot slots[kNumSlots];
     GroupRecord groups[kNumGroups];
@@ -111,25 +157,6 @@ public:
     std::condition_variable detached;
     mutable std::mutex mutex;
     int64_t lastOrder = 0;
-
-private:
-    static bool isValidIndex (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
-
-    /** Applies an identity change to an in-use slot under the lock, then tells lane displays. */
-    template <typename Change>
-    void updateIdentity (int slot, Change&& change);
-    /** Withdraws the remote gesture's token and marks its end as owed when one is open. */
-    void closeRemoteGestureLocked (int slot) noexcept;
-    /** Marks an open remote gesture as owed an end and invalidates every Target. */
-    void closeIdentityLocked (int slot) noexcept;
-    void leaveGroupLocked (int group, Role role) noexcept;
-    void joinGroupLocked (int group, Role role) noexcept;
-    void bumpGroupLocked (int slot) noexcept;
-    void changeSoloCountLocked (int group, int delta) noexcept;
-    bool handleIsValidLocked (const TrimHandle& handle) const noexcept;
-    uint64_t issueTokenLocked() noexcept;
-    /** Marks one hooks call as finished and drains what it may have left owed. */
-    void finishCall (int slot);
 };
 
 } // namespace tarn::group

@@ -31,6 +31,12 @@ public:
     T load() const noexcept { return value.load (std::memory_order_relaxed); }
     /** Plain store. */
     void store (T v) noexcept { value.store (v, std::memory_order_relaxed); }
+    /** Replaces the value with `desired` only while it still equals `expected`;
+        true when it did. */
+    bool compareExchange (T expected, T desired) noexcept
+    {
+        return value.compare_exchange_strong (expected, desired, std::memory_order_relaxed);
+    }
     /** Atomic exchange, for the few fields a release must clear exactly once. */
     T exchange (T v) noexcept { return value.exchange (v, std::memory_order_acq_rel); }
 

@@ -18,7 +18,7 @@ void TarnZividerAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffe8e4dc));
     g.setFont (18.0f);
 
-    const auto isBus = processor.getMode() == TarnZividerAudioProcessor::busMode;
+    const auto isBus = processor.getMode() == tarn::group::Role::Bus;
     const auto name = processor.getDisplayName();
     const auto text = juce::String ("Tarn Zivider - ") + (isBus ? "Bus" : "Channel") + " - Console " +
                       juce::String (processor.getGroup() + 1) +

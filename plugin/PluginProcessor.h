@@ -1,10 +1,10 @@
 #pragma once
 
-#include "corvan/BoolParam.h"
-#include "dsp/BusEngine.h"
-#include "dsp/ChannelStrip.h"
-#include "group/GroupRegistry.h"
+#include "group/Membership.h"
+#include "group/MemberReading.h"
+#include "plugin/AudioPath.h"
 #include "plugin/IdentityMutex.h"
+#include "plugin/ParameterValues.h"
 #include "plugin/params/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,8 +13,26 @@
 #include <functional>
 #include <mutex>
 
+/** What a window shows of its own instance in one frame: read without holding
+    any lock across painting (the audio thread's values are plain loads). */
+struct InstanceReading
+{
+    tarn::group::Role mode = tarn::group::Role::Channel;
+    /** The own slot's published values (the private slot without a registry slot). */
+    tarn::group::MemberReading own;
+    /** Bus mode: smoothed correlation of the output and linear peak of the input. */
+    float busPhase = 1.0f;
+    float busLevel = 0.0f;
+    /** The own group's shared values. */
+    int busesInGroup = 0;
+    int soloCount = 0;
+    float groupSaturation = 1.0f;
+    /** Bumped on every identity, mode or group change. */
+    int32_t stateVersion = 0;
+};
+
 /** The plug-in's audio processor. Every instance runs either as a Channel (on
-    a track) or as a Bus (on the master), chosen by its mode, and takes a slot
+    a track) or as a Bus (on the master), chosen by its mode, and holds a place
     in the process-wide group registry so that the instances of a host form
     consoles.
 
@@ -25,12 +43,7 @@
 class TarnZividerAudioProcessor final : public juce::AudioProcessor, public tarn::group::InstanceHooks
 {
 public:
-    /** Instance modes. */
-    enum Mode : int
-    {
-        channelMode = 0,
-        busMode = 1
-    };
+    using Role = tarn::group::Role;
 
     explicit TarnZividerAudioProcessor (
         tarn::group::GroupRegistry& registryToUse = tarn::group::GroupRegistry::global());
@@ -70,14 +83,19 @@ public:
     //==============================================================================
     // Identity and console membership (message thread)
 
-    /** 0 = Channel, 1 = Bus. */
-    int getMode() const noexcept { return mode.load(); }
+    /** Channel or Bus. */
+    Role getMode() const noexcept
+    {
+        return mode.load() == static_cast<int> (Role::Bus) ? Role::Bus : Role::Channel;
+    }
     /** Switches between Channel and Bus; both engines keep their state. */
-    void setMode (int newMode);
+    void setMode (Role newMode);
     /** The group this instance belongs to, 0-based. */
-    int getGroup() const noexcept { return slotRef().clampedGroup(); }
+    int getGroup() const noexcept { return membership.slot().clampedGroup(); }
     /** Moves the instance to another group (0-based, clamped to 0..7). */
     void setGroup (int newGroup);
+    /** Flips this instance's SOLO within its group (its own flag alone without a registry slot). */
+    void toggleSolo();
 
     /** The user label (empty when none). */
     juce::String getLabel() const;
@@ -93,33 +111,28 @@ public:
     /** The seed of this instance's SPACE voicing. */
     uint64_t getSpaceSeed() const noexcept { return spaceSeed.load(); }
 
+    /** This instance's place in the console (its slot, its group, its Target). */
+    tarn::group::Membership& getMembership() noexcept { return membership; }
+    const tarn::group::Membership& getMembership() const noexcept { return membership; }
+    /** The registry this instance belongs to. */
+    tarn::group::GroupRegistry& getRegistry() const noexcept { return membership.getRegistry(); }
+    /** The own slot index, or -1 when the registry was full. */
+    int getSlotIndex() const noexcept { return membership.getSlotIndex(); }
+
+    /** Everything a window shows of this instance in one frame. */
+    InstanceReading read() const;
+
     //==============================================================================
     // A/B slots (message thread)
 
-    /** Swaps the live settings with the other slot; the first toggle makes B a copy of A. */
+    /** Swaps the live settings with the other A/B slot; the first toggle makes B a copy of A. */
     void toggleAB();
-    /** Overwrites the other slot with the live settings. */
+    /** Overwrites the other A/B slot with the live settings. */
     void copyToOther();
     /** True when slot B is the live one. */
     bool isUsingB() const;
-    /** True once the other slot holds settings. */
-    bool hasOtherSlot() const;
-
-    //==============================================================================
-    // Registry access
-
-    /** The registry this instance belongs to. */
-    tarn::group::GroupRegistry& getRegistry() const noexcept { return registry; }
-    /** The own slot index, or -1 when the registry was full. */
-    int getSlotIndex() const noexcept { return slotIndex; }
-    /** The own slot record (the private one without a registry slot). */
-    tarn::group::Slot& slotRef() noexcept;
-    const tarn::group::Slot& slotRef() const noexcept;
-    /** The registry's current Target for this instance (empty without a slot). */
-    tarn::group::Target currentTarget() const;
-    /** The own group record (the private one without a registry slot). */
-    tarn::group::GroupRecord& groupRef() noexcept;
-    const tarn::group::GroupRecord& groupRef() const noexcept;
+    /** True once the other A/B slot holds settings. */
+    bool hasOtherSettings() const;
 
     //==============================================================================
     /** The parameter state: tree type "PARAMETERS", no undo manager. */
@@ -131,81 +144,39 @@ public:
     /** Bumped on every identity, mode or group change; editors poll it. */
     std::atomic<int32_t> stateVersion{0};
 
-    /** Bus mode: smoothed stereo correlation of the output (read by the window). */
-    float busPhase = 1.0f;
-    /** Bus mode: linear peak of the Bus input over the last chunk. */
-    float busLevel = 0.0f;
-
     /** The process-wide counter from which every instance draws its SPACE seed. */
     static std::atomic<uint64_t> seedCounter;
 
 private:
     //==============================================================================
-    /** The atomic current values and switches the audio thread reads. */
-    struct ParameterHandles
-    {
-        std::atomic<float>* tone = nullptr;
-        std::atomic<float>* trim = nullptr;
-        std::atomic<float>* allsat = nullptr;
-        std::atomic<float>* mix = nullptr;
-        std::atomic<float>* push = nullptr;
-        std::atomic<float>* space = nullptr;
-        std::atomic<float>* busout = nullptr;
-        std::atomic<float>* comp = nullptr;
-        std::atomic<float>* width = nullptr;
-        std::atomic<float>* eqLow = nullptr;
-        std::atomic<float>* eqLowMid = nullptr;
-        std::atomic<float>* eqHighMid = nullptr;
-        std::atomic<float>* eqAir = nullptr;
-
-        corvan::BoolParam* eqOn = nullptr;
-        corvan::BoolParam* pushOn = nullptr;
-        corvan::BoolParam* spaceOn = nullptr;
-        corvan::BoolParam* widthOn = nullptr;
-        corvan::BoolParam* flood = nullptr;
-        corvan::BoolParam* mute = nullptr;
-        corvan::BoolParam* bypass = nullptr;
-
-        juce::RangedAudioParameter* trimParameter = nullptr;
-    };
-
-    void resolveParameterHandles();
     /** A copy of the live parameters as a "PARAMETERS" tree in host order. */
     juce::ValueTree liveParameterTree() const;
-    static float read (const std::atomic<float>* value, float fallback = 0.0f) noexcept;
-    static bool isOn (const corvan::BoolParam* param, bool fallback) noexcept;
-    /** The Channel strip's block targets from its parameters, its group and its slot. */
-    tarn::dsp::ChannelBlockParams channelBlockParams (const tarn::group::Slot& slot,
-                                                      const tarn::group::GroupRecord& group) const noexcept;
-    /** The Bus engine's parameters for this block. */
-    tarn::dsp::BusBlockParams busBlockParams() const noexcept;
 
     //==============================================================================
-    tarn::group::GroupRegistry& registry;
-    int slotIndex = -1;
-    tarn::group::Slot localSlot;
-    tarn::group::GroupRecord localGroup;
-    std::atomic<int> mode{channelMode};
+    tarn::ParameterValues values;
+    std::atomic<int> mode{static_cast<int> (Role::Channel)};
     std::atomic<uint64_t> spaceSeed{0};
-    uint64_t seedCache = 0;
 
     mutable tarn::IdentityMutex identityMutex;
     juce::String label;
     juce::String trackName;
 
-    ChannelStrip channelStrip;
-    tarn::dsp::BusEngine busEngine;
+    tarn::BusMeters busMeters;
+    tarn::AudioPath audioPath;
 
-    juce::AudioBuffer<float> dryBuffer;
-    float bypassMix = -1.0f;
-    float bypassStep = 0.0f;
-
-    ParameterHandles handles;
-
-    mutable std::mutex abMutex; // guards otherSlot and usingB against state calls from host threads
-    juce::ValueTree otherSlot;
+    // The A/B slots. abMutex guards otherSettings and usingB and is never held
+    // while the host or a listener is told about a change; abOperation keeps a
+    // state load and an A/B swap from interleaving (it is recursive, so a
+    // listener may save or ask for the live slot from inside a swap).
+    mutable std::mutex abMutex;
+    std::recursive_mutex abOperation;
+    juce::ValueTree otherSettings;
     bool usingB = false;
     std::atomic<int> currentProgram{0};
+
+    // Last, so that it is the first to go: the instance leaves the console, and
+    // no other window can be calling into it, before anything else is destroyed.
+    tarn::group::Membership membership;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnZividerAudioProcessor)
 };

@@ -30,10 +30,10 @@ int clampToInt (int64_t v, int low, int high) noexcept
 //==============================================================================
 void TarnZividerAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto& slot = slotRef();
+    const auto& slot = membership.slot();
 
     juce::XmlElement root (tarn::state::kRootTag);
-    root.setAttribute (attr::mode, getMode() == busMode ? "bus" : "channel");
+    root.setAttribute (attr::mode, getMode() == Role::Bus ? "bus" : "channel");
     root.setAttribute (attr::group, slot.clampedGroup() + 1);
     root.setAttribute (attr::label, getLabel());
     root.setAttribute (attr::varSlot, static_cast<int> (slot.varSlot.load()));
@@ -46,12 +46,12 @@ void TarnZividerAudioProcessor::getStateInformation (juce::MemoryBlock& destData
     {
         const std::lock_guard<std::mutex> lock (abMutex);
 
-        if (otherSlot.isValid())
+        if (otherSettings.isValid())
         {
             auto* other = root.createNewChildElement (tarn::state::kOtherSlotTag);
             other->setAttribute (attr::usingB, usingB ? "1" : "0");
 
-            if (auto copy = otherSlot.createXml())
+            if (auto copy = otherSettings.createXml())
                 other->addChildElement (copy.release());
         }
     }
@@ -69,14 +69,19 @@ void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeI
     if (root == nullptr || !root->hasTagName (tarn::state::kRootTag))
         return; // not ours, or not a document: change nothing
 
+    // A load and an A/B swap never interleave.
+    const std::lock_guard<std::recursive_mutex> operation (abOperation);
+
     // Identity first, so the parameters land in an instance that already sits
     // in its console. Each step stands alone; a missing attribute takes its default.
-    setMode (root->getStringAttribute (attr::mode, "channel") == "bus" ? busMode : channelMode);
+    setMode (root->getStringAttribute (attr::mode, "channel") == "bus" ? Role::Bus : Role::Channel);
 
+    // Any group outside 1..8, however far (a damaged document may hold the
+    // smallest 64-bit number), lands in the nearest end.
     const auto group = root->hasAttribute (attr::group)
                            ? tarn::state::readInteger (root->getStringAttribute (attr::group))
                            : 1;
-    setGroup (clampToInt (group - 1, 0, kNumGroups - 1));
+    setGroup (clampToInt (group, 1, kNumGroups) - 1);
 
     setLabel (root->getStringAttribute (attr::label));
 
@@ -84,14 +89,7 @@ void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeI
                              ? tarn::state::readInteger (root->getStringAttribute (attr::varSlot))
                              : -1;
     if (varSlot >= 0)
-    {
-        const auto v = clampToInt (varSlot, 0, kNumVarianceSlots - 1);
-
-        if (slotIndex >= 0)
-            registry.restoreVarSlot (slotIndex, v);
-        else
-            localSlot.varSlot = v;
-    }
+        membership.restoreVarSlot (clampToInt (varSlot, 0, kNumVarianceSlots - 1));
 
     const auto seedText = root->getStringAttribute (attr::spaceSeed);
     if (seedText.isNotEmpty())
@@ -99,14 +97,7 @@ void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeI
 
     const auto orderText = root->getStringAttribute (attr::laneOrder);
     if (orderText.isNotEmpty())
-    {
-        const auto order = tarn::state::readInteger (orderText);
-
-        if (slotIndex < 0)
-            localSlot.order = order;
-        else if (order != 0)
-            registry.restoreOrder (slotIndex, order);
-    }
+        membership.restoreOrder (tarn::state::readInteger (orderText));
 
     if (auto* live = root->getChildByName (parameters.state.getType().toString()))
         parameters.replaceState (juce::ValueTree::fromXml (*live));
@@ -117,12 +108,12 @@ void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeI
 
         if (other != nullptr && other->getFirstChildElement() != nullptr)
         {
-            otherSlot = juce::ValueTree::fromXml (*other->getFirstChildElement());
+            otherSettings = juce::ValueTree::fromXml (*other->getFirstChildElement());
             usingB = other->getBoolAttribute (attr::usingB, false);
         }
         else
         {
-            otherSlot = {};
+            otherSettings = {};
             usingB = false;
         }
     }
@@ -138,12 +129,11 @@ juce::ValueTree TarnZividerAudioProcessor::liveParameterTree() const
     // there before the parameter clamped it.
     juce::ValueTree tree (parameters.state.getType());
 
-    for (auto* p : getParameters())
+    for (int i = 0; i < tarn::id::kNumParameters; ++i)
     {
-        const auto id = static_cast<juce::RangedAudioParameter*> (p)->paramID;
         juce::ValueTree param ("PARAM");
-        param.setProperty ("id", id, nullptr);
-        param.setProperty ("value", parameters.getRawParameterValue (id)->load(), nullptr);
+        param.setProperty ("id", tarn::id::kParameters[i].id, nullptr);
+        param.setProperty ("value", values.get (i), nullptr);
         tree.appendChild (param, nullptr);
     }
 
@@ -152,28 +142,33 @@ juce::ValueTree TarnZividerAudioProcessor::liveParameterTree() const
 
 void TarnZividerAudioProcessor::toggleAB()
 {
-    const auto live = liveParameterTree();
+    const std::lock_guard<std::recursive_mutex> operation (abOperation);
+    juce::ValueTree incoming;
 
     {
+        // Swap under the lock...
         const std::lock_guard<std::mutex> lock (abMutex);
-
-        // Only a parameter tree may become the live state; anything else a
-        // damaged document put in the other slot is dropped.
-        if (otherSlot.hasType (parameters.state.getType()))
-            parameters.replaceState (otherSlot);
-
-        otherSlot = live;
+        incoming = otherSettings;
+        otherSettings = liveParameterTree();
         usingB = !usingB;
     }
+
+    // ...and tell the host and the controls after letting go of it, so that a
+    // listener may ask which slot is live, or save, from inside the change.
+    // Only a parameter tree may become the live state; anything else a damaged
+    // document put in the other slot is dropped.
+    if (incoming.hasType (parameters.state.getType()))
+        parameters.replaceState (incoming);
 
     ++stateVersion;
 }
 
 void TarnZividerAudioProcessor::copyToOther()
 {
+    const std::lock_guard<std::recursive_mutex> operation (abOperation);
     const auto live = liveParameterTree();
     const std::lock_guard<std::mutex> lock (abMutex);
-    otherSlot = live;
+    otherSettings = live;
 }
 
 bool TarnZividerAudioProcessor::isUsingB() const
@@ -182,10 +177,10 @@ bool TarnZividerAudioProcessor::isUsingB() const
     return usingB;
 }
 
-bool TarnZividerAudioProcessor::hasOtherSlot() const
+bool TarnZividerAudioProcessor::hasOtherSettings() const
 {
     const std::lock_guard<std::mutex> lock (abMutex);
-    return otherSlot.isValid();
+    return otherSettings.isValid();
 }
 
 //==============================================================================
@@ -205,21 +200,21 @@ void TarnZividerAudioProcessor::setCurrentProgram (int index)
         return;
 
     currentProgram = index;
-    const auto& program = tarn::presets::kPresets[index];
 
     auto set = [this] (const char* id, float value)
     {
-        if (auto* p = parameters.getParameter (id))
-            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        const auto i = tarn::id::indexOf (id);
+        if (i >= 0)
+            values.setNotifyingHost (i, value);
     };
 
-    for (int i = 0; i < tarn::presets::kProgramValues; ++i)
-        set (tarn::presets::kProgramParameters[i], program.values[i]);
+    for (const auto& [id, value] : tarn::presets::kPresets[index].values)
+        set (id, value);
 
     for (const auto* id : tarn::presets::kProgramSwitchesOn)
         set (id, 1.0f);
 
-    set (tarn::id::flood, 0.0f);
+    set (tarn::presets::kProgramSwitchOff, 0.0f);
     ++stateVersion;
 }
 

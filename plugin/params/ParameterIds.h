@@ -28,6 +28,13 @@ inline constexpr const char* spaceOn = "space_on";
 inline constexpr const char* widthOn = "width_on";
 inline constexpr const char* bypass = "bypass";
 
+/** The Channel trim and the Bus output range over plus and minus this, in dB. */
+inline constexpr float kTrimLimitDb = 12.0f;
+/** The EQ band gains range over plus and minus this, in dB, ... */
+inline constexpr float kEqGainLimitDb = 6.0f;
+/** ... in steps of this. */
+inline constexpr float kEqGainStep = 0.05f;
+
 /** Version hint of every parameter ID. */
 inline constexpr int kVersionHint = 1;
 

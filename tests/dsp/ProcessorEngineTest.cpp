@@ -15,6 +15,8 @@ using namespace tarn::dsp;
 using namespace tarn::dsp::test;
 using tarn::group::GroupRegistry;
 
+using tarn::group::Role;
+
 namespace
 {
 using Processor = TarnZividerAudioProcessor;
@@ -23,7 +25,7 @@ class ProcessorEngineTest : public ::testing::Test
 {
 protected:
     /** A prepared processor in the given mode, of this fixture's registry by default. */
-    std::unique_ptr<Processor> make (int mode, double rate = kRate, int blockSize = 256, int channels = 2,
+    std::unique_ptr<Processor> make (Role mode, double rate = kRate, int blockSize = 256, int channels = 2,
                                      GroupRegistry* reg = nullptr)
     {
         auto p = std::make_unique<Processor> (reg != nullptr ? *reg : registry);
@@ -73,7 +75,7 @@ double levelChangeDb (const juce::AudioBuffer<float>& out, const juce::AudioBuff
 // applied to the audio and published as the slot's reduction.
 TEST_F (ProcessorEngineTest, ChannelCompFigureAndPublishedReduction)
 {
-    auto p = make (Processor::channelMode);
+    auto p = make (Role::Channel);
     set (*p, "tone", 0.0f);
     set (*p, "comp", 100.0f);
     const int n = samples (2.0);
@@ -83,17 +85,17 @@ TEST_F (ProcessorEngineTest, ChannelCompFigureAndPublishedReduction)
     render (*p, output);
 
     // 0.01 dB: the printed precision and the detector's ripple
-    EXPECT_NEAR (p->slotRef().reduction.load(), 4.42, 0.01);
+    EXPECT_NEAR (p->getMembership().slot().reduction.load(), 4.42, 0.01);
     EXPECT_NEAR (levelChangeDb (output, input, 0, samples (0.5)), -4.42, 0.01);
-    EXPECT_FLOAT_EQ (p->slotRef().peakLeft.load(), output.getMagnitude (0, n - 256, 256));
-    EXPECT_FLOAT_EQ (p->slotRef().peakRight.load(), output.getMagnitude (1, n - 256, 256));
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakLeft.load(), output.getMagnitude (0, n - 256, 256));
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakRight.load(), output.getMagnitude (1, n - 256, 256));
 }
 
 // Either mode at 0 (Channel: TONE and COMP at 0, no trim; Bus: every module at 0, the
 // amp undriven) passes its input bit for bit.
 TEST_F (ProcessorEngineTest, EachModeAtZeroPassesItsInput)
 {
-    for (const int mode : {Processor::channelMode, Processor::busMode})
+    for (const auto mode : {Role::Channel, Role::Bus})
     {
         auto p = make (mode);
         set (*p, "tone", 0.0f);
@@ -101,46 +103,46 @@ TEST_F (ProcessorEngineTest, EachModeAtZeroPassesItsInput)
         const auto input = makeNoise (2, samples (0.5), 0.5f, 21);
         auto output = input;
         render (*p, output, 100);
-        EXPECT_EQ (firstDifference (output, input), "") << "mode " << mode;
+        EXPECT_EQ (firstDifference (output, input), "") << "mode " << static_cast<int> (mode);
     }
 }
 
 // Channel: MUTE fades to silence in 10 ms; the published peaks then read 0.
 TEST_F (ProcessorEngineTest, ChannelMuteFadesToSilenceAndPublishesZeroPeaks)
 {
-    auto p = make (Processor::channelMode);
+    auto p = make (Role::Channel);
     const int n = samples (0.2), muteAt = samples (0.1);
     auto output = makeSignal (2, n, [] (int, int i) { return sine (220.0, 1.0, i); });
     render (*p, output, 64, 0, muteAt);
-    EXPECT_NEAR (p->slotRef().peakLeft.load(), 1.0f, 0.02f);
+    EXPECT_NEAR (p->getMembership().slot().peakLeft.load(), 1.0f, 0.02f);
 
     set (*p, "mute", 1.0f);
     render (*p, output, 64, muteAt);
     EXPECT_EQ (output.getMagnitude (muteAt + samples (0.0105), n - muteAt - samples (0.0105)), 0.0f);
     EXPECT_GT (output.getMagnitude (0, muteAt + samples (0.005), 64), 0.1f);
-    EXPECT_EQ (p->slotRef().peakLeft.load(), 0.0f);
-    EXPECT_EQ (p->slotRef().peakRight.load(), 0.0f);
-    EXPECT_EQ (p->slotRef().muted.load(), 1);
+    EXPECT_EQ (p->getMembership().slot().peakLeft.load(), 0.0f);
+    EXPECT_EQ (p->getMembership().slot().peakRight.load(), 0.0f);
+    EXPECT_EQ (p->getMembership().slot().muted.load(), 1);
 }
 
 // Channel: the group's Bus at ALL SATURATION 200 % doubles every Channel's drive (TONE
 // 25 % sounds as TONE 50 % with the Bus at 100 %), and a soloed member ducks the others.
 TEST_F (ProcessorEngineTest, ChannelFollowsItsGroupsSaturationAndSolo)
 {
-    auto bus = make (Processor::busMode);
+    auto bus = make (Role::Bus);
     set (*bus, "allsat", 200.0f);
-    auto channel = make (Processor::channelMode);
-    auto soloist = make (Processor::channelMode);
+    auto channel = make (Role::Channel);
+    auto soloist = make (Role::Channel);
     set (*channel, "tone", 25.0f);
 
     GroupRegistry elsewhere;
-    auto reference = make (Processor::channelMode, kRate, 256, 2, &elsewhere);
-    elsewhere.restoreVarSlot (reference->getSlotIndex(), channel->slotRef().varSlot.load());
+    auto reference = make (Role::Channel, kRate, 256, 2, &elsewhere);
+    elsewhere.restoreVarSlot (reference->getSlotIndex(), channel->getMembership().slot().varSlot.load());
     set (*reference, "tone", 50.0f);
 
     auto silence = makeSignal (2, 256, [] (int, int) { return 0.0f; });
     render (*bus, silence); // the Bus publishes its saturation
-    EXPECT_EQ (channel->groupRef().saturation.load(), 2.0f);
+    EXPECT_EQ (channel->getMembership().group().saturation.load(), 2.0f);
 
     const int n = samples (0.5);
     const auto input = makeSignal (2, n, [] (int ch, int i) { return sine (45.0, 0.7, i, kRate, ch); });
@@ -150,7 +152,7 @@ TEST_F (ProcessorEngineTest, ChannelFollowsItsGroupsSaturationAndSolo)
     EXPECT_EQ (firstDifference (a, b), "");
     EXPECT_NE (firstDifference (a, input), "");
 
-    registry.setTargetSolo (soloist->currentTarget(), true);
+    registry.setTargetSolo (soloist->getMembership().target(), true);
     auto ducked = input, soloed = input;
     render (*channel, ducked);
     render (*soloist, soloed);
@@ -165,7 +167,7 @@ TEST_F (ProcessorEngineTest, BusPushAndFloodFigures)
 {
     for (const bool flood : {false, true})
     {
-        auto p = make (Processor::busMode);
+        auto p = make (Role::Bus);
         neutralBus (*p);
         set (*p, "push", 100.0f);
         set (*p, "flood", flood ? 1.0f : 0.0f);
@@ -176,7 +178,7 @@ TEST_F (ProcessorEngineTest, BusPushAndFloodFigures)
 
         const double capped = 3.0 * std::tanh (10.0 / 3.0); // 2.99
         const double sign = flood ? 1.0 : -1.0;
-        EXPECT_NEAR (p->slotRef().reduction.load(), -sign * capped, 0.005) << "flood " << flood;
+        EXPECT_NEAR (p->getMembership().slot().reduction.load(), -sign * capped, 0.005) << "flood " << flood;
         EXPECT_NEAR (levelChangeDb (output, input, 1, samples (0.5)), sign * capped, 0.01)
             << "flood " << flood;
     }
@@ -185,7 +187,7 @@ TEST_F (ProcessorEngineTest, BusPushAndFloodFigures)
 // Bus: WIDTH 100 % grows a steady 1 kHz side signal by 1.3 and leaves the mid alone.
 TEST_F (ProcessorEngineTest, BusWidthFigure)
 {
-    auto p = make (Processor::busMode);
+    auto p = make (Role::Bus);
     neutralBus (*p);
     set (*p, "width", 100.0f);
     const int n = samples (8.0), tail = samples (0.5);
@@ -211,7 +213,7 @@ TEST_F (ProcessorEngineTest, BusWidthFigure)
 // Bus: at 44.1 kHz the air shelf sits at 19 845 Hz, where +6 dB gives half its gain.
 TEST_F (ProcessorEngineTest, BusAirShelfAt44k1)
 {
-    auto p = make (Processor::busMode, 44100.0);
+    auto p = make (Role::Bus, 44100.0);
     neutralBus (*p);
     set (*p, "eq_air", 6.0f);
     const int n = 44100;
@@ -225,7 +227,7 @@ TEST_F (ProcessorEngineTest, BusAirShelfAt44k1)
 // Bus: SPACE is voiced by the instance's seed, derived at the first block.
 TEST_F (ProcessorEngineTest, BusSpaceIsVoicedByTheInstancesSeed)
 {
-    auto p = make (Processor::busMode);
+    auto p = make (Role::Bus);
     neutralBus (*p);
     set (*p, "space", 100.0f);
     const auto input = makeNoise (2, samples (0.3), 0.5f, 23);
@@ -253,7 +255,7 @@ TEST_F (ProcessorEngineTest, BusSpaceIsVoicedByTheInstancesSeed)
 // correlation of the output, and the slot reads the signed FLOOD lift.
 TEST_F (ProcessorEngineTest, BusPublishesLevelPhaseAndReduction)
 {
-    auto p = make (Processor::busMode, kRate, 256);
+    auto p = make (Role::Bus, kRate, 256);
     set (*p, "push", 100.0f);
     set (*p, "flood", 1.0f);
 
@@ -267,29 +269,29 @@ TEST_F (ProcessorEngineTest, BusPublishesLevelPhaseAndReduction)
         buffer.setSample (1, i, -x);
     }
     render (*p, buffer, 1000);
-    EXPECT_LT (p->busPhase, -0.9f);
-    EXPECT_LT (p->slotRef().reduction.load(), 0.0f);
+    EXPECT_LT (p->read().busPhase, -0.9f);
+    EXPECT_LT (p->getMembership().slot().reduction.load(), 0.0f);
 
     // a host block of 1000 samples runs as chunks of 256, 256, 256 and 232
     auto block = makeSignal (2, 1000, [] (int, int) { return 0.0f; });
     block.setSample (0, 10, 0.9f);
     block.setSample (1, 900, -0.4f);
     p->processBlock (block, midi);
-    EXPECT_EQ (p->busLevel, 0.4f);
-    EXPECT_FLOAT_EQ (p->slotRef().peakLeft.load(), block.getMagnitude (0, 0, 1000));
+    EXPECT_EQ (p->read().busLevel, 0.4f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakLeft.load(), block.getMagnitude (0, 0, 1000));
 }
 
 // A mono Bus processes its one channel, reads as fully correlated and publishes its
 // peak for both sides.
 TEST_F (ProcessorEngineTest, MonoBusProcessesOneChannel)
 {
-    auto p = make (Processor::busMode, kRate, 256, 1);
+    auto p = make (Role::Bus, kRate, 256, 1);
     set (*p, "width", 100.0f);
     set (*p, "space", 50.0f);
     auto buffer = makeNoise (1, samples (1.0), 0.5f, 24);
     render (*p, buffer);
-    EXPECT_NEAR (p->busPhase, 1.0f, 1.0e-6f);
-    EXPECT_EQ (p->slotRef().peakRight.load(), p->slotRef().peakLeft.load());
+    EXPECT_NEAR (p->read().busPhase, 1.0f, 1.0e-6f);
+    EXPECT_EQ (p->getMembership().slot().peakRight.load(), p->getMembership().slot().peakLeft.load());
     EXPECT_TRUE (allFiniteAndNormal (buffer));
 }
 
@@ -317,8 +319,8 @@ TEST_F (ProcessorEngineTest, ProcessBlockNeitherAllocatesNorLocks)
     if (!realtimeProbeAvailable())
         GTEST_SKIP() << "the sanitizer runtime owns the allocator in this build";
 
-    auto bus = make (Processor::busMode, kRate, 256);
-    auto channel = make (Processor::channelMode, kRate, 256);
+    auto bus = make (Role::Bus, kRate, 256);
+    auto channel = make (Role::Channel, kRate, 256);
     for (const auto& [id, value] : {std::pair{"allsat", 150.0f},
                                     {"eq_low", 3.0f},
                                     {"eq_lowmid", -3.0f},
@@ -346,9 +348,9 @@ TEST_F (ProcessorEngineTest, ProcessBlockNeitherAllocatesNorLocks)
         set (*channel, "mute", k % 13 == 0 ? 1.0f : 0.0f);
         set (*bus, "bypass", k % 17 == 5 ? 1.0f : 0.0f);
         if (k == 30)
-            channel->setMode (Processor::busMode), bus->setMode (Processor::channelMode);
+            channel->setMode (Role::Bus), bus->setMode (Role::Channel);
         if (k == 45)
-            channel->setMode (Processor::channelMode), bus->setMode (Processor::busMode);
+            channel->setMode (Role::Channel), bus->setMode (Role::Bus);
 
         for (auto* p : {bus.get(), channel.get()})
         {

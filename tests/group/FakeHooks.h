@@ -5,8 +5,27 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
+
+namespace tarn::group
+{
+
+/** The tests' way into the registry's private records: to damage them the way
+    a broken writer would, and to ask the variance rule directly. */
+struct RegistryInspector
+{
+    static GroupRecord& group (GroupRegistry& r, int g) { return r.groups[g]; }
+
+    static int leastUsedVarianceSlot (GroupRegistry& r, int group, int exceptSlot, int current)
+    {
+        std::lock_guard<std::mutex> lock (r.mutex);
+        return r.leastUsedVarianceSlotLocked (group, exceptSlot, current);
+    }
+};
+
+} // namespace tarn::group
 
 namespace tarn::group::test
 {

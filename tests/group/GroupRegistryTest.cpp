@@ -28,12 +28,11 @@ protected:
         return slot;
     }
 
-    FakeHooks* ownerOf (int slot) const { return static_cast<FakeHooks*> (registry->hooks[slot]); }
+    FakeHooks* ownerOf (int slot) const { return static_cast<FakeHooks*> (registry->hooksOf (slot)); }
 
     Target targetOf (int slot) const
     {
-        std::lock_guard<std::mutex> lock (registry->mutex);
-        return registry->targetOfLocked (slot);
+        return registry->targetOf (slot);
     }
 
     std::unique_ptr<GroupRegistry> registry = std::make_unique<GroupRegistry>();
@@ -47,13 +46,13 @@ TEST_F (RegistryTest, FirstInstancesTakeSlotZeroOrderOneAndDistinctVarianceSlots
     const auto b = join();
 
     EXPECT_EQ (a, 0);
-    EXPECT_EQ (registry->slots[a].order.load(), 1);
-    EXPECT_EQ (registry->slots[a].group.load(), 0);
-    EXPECT_EQ (registry->slots[a].getRole(), Role::Channel);
-    EXPECT_EQ (registry->slots[a].varSlot.load(), 0);
-    EXPECT_EQ (registry->slots[b].varSlot.load(), 1);
-    EXPECT_EQ (registry->groups[0].members.load(), 2);
-    EXPECT_FLOAT_EQ (registry->groups[0].saturation.load(), 1.0f);
+    EXPECT_EQ (registry->slot (a).order.load(), 1);
+    EXPECT_EQ (registry->slot (a).group.load(), 0);
+    EXPECT_EQ (registry->slot (a).getRole(), Role::Channel);
+    EXPECT_EQ (registry->slot (a).varSlot.load(), 0);
+    EXPECT_EQ (registry->slot (b).varSlot.load(), 1);
+    EXPECT_EQ (registry->groupRecord (0).members.load(), 2);
+    EXPECT_FLOAT_EQ (registry->groupRecord (0).saturation.load(), 1.0f);
 }
 
 TEST_F (RegistryTest, AChannelMovedInTakesTheLowestUnusedVarianceSlot)
@@ -64,15 +63,14 @@ TEST_F (RegistryTest, AChannelMovedInTakesTheLowestUnusedVarianceSlot)
 
     const auto newcomer = join();
     registry->setGroup (newcomer, 3);
-    EXPECT_EQ (registry->slots[newcomer].varSlot.load(), 3);
+    EXPECT_EQ (registry->slot (newcomer).varSlot.load(), 3);
 
     // One already on slot 3 keeps it when its count ties with the least used.
     const auto keeper = join (5);
     registry->restoreVarSlot (keeper, 3);
     {
-        std::lock_guard<std::mutex> lock (registry->mutex);
-        EXPECT_EQ (registry->leastUsedVarianceSlotLocked (5, keeper, 3), 3);
-        EXPECT_EQ (registry->leastUsedVarianceSlotLocked (3, -1, 0), 4);
+        EXPECT_EQ (RegistryInspector::leastUsedVarianceSlot (*registry, 5, keeper, 3), 3);
+        EXPECT_EQ (RegistryInspector::leastUsedVarianceSlot (*registry, 3, -1, 0), 4);
     }
 }
 
@@ -81,17 +79,17 @@ TEST_F (RegistryTest, GroupsAreClampedAndAnUnchangedGroupChangesNothing)
     const auto s = join();
 
     registry->setGroup (s, 11);
-    EXPECT_EQ (registry->slots[s].group.load(), 7);
+    EXPECT_EQ (registry->slot (s).group.load(), 7);
 
     registry->setGroup (s, -2);
-    EXPECT_EQ (registry->slots[s].group.load(), 0);
+    EXPECT_EQ (registry->slot (s).group.load(), 0);
 
-    const auto epoch = registry->control[s].epoch;
-    const auto generation = registry->groups[0].generation.load();
+    const auto epoch = registry->controlOf (s).epoch;
+    const auto generation = registry->groupRecord (0).generation.load();
     registry->setGroup (s, 0);
     registry->setRole (s, Role::Channel);
-    EXPECT_EQ (registry->control[s].epoch, epoch);
-    EXPECT_EQ (registry->groups[0].generation.load(), generation);
+    EXPECT_EQ (registry->controlOf (s).epoch, epoch);
+    EXPECT_EQ (registry->groupRecord (0).generation.load(), generation);
 
     // Indices outside the table are ignored.
     registry->setGroup (-1, 3);
@@ -114,8 +112,8 @@ TEST_F (RegistryTest, TheLastBusLeavingResetsTheGroupSaturation)
         owners.clear();
 
         const auto bus = join (2, Role::Bus);
-        EXPECT_EQ (registry->groups[2].busCount.load(), 1);
-        registry->groups[2].saturation = 1.7f;
+        EXPECT_EQ (registry->groupRecord (2).busCount.load(), 1);
+        RegistryInspector::group (*registry, 2).saturation = 1.7f;
 
         switch (how)
         {
@@ -130,8 +128,8 @@ TEST_F (RegistryTest, TheLastBusLeavingResetsTheGroupSaturation)
                 break;
         }
 
-        EXPECT_FLOAT_EQ (registry->groups[2].saturation.load(), 1.0f) << static_cast<int> (how);
-        EXPECT_EQ (registry->groups[2].busCount.load(), 0);
+        EXPECT_FLOAT_EQ (registry->groupRecord (2).saturation.load(), 1.0f) << static_cast<int> (how);
+        EXPECT_EQ (registry->groupRecord (2).busCount.load(), 0);
     }
 }
 
@@ -142,23 +140,23 @@ TEST_F (RegistryTest, SoloTravelsWithTheInstanceAndLeavesWithIt)
 
     registry->toggleSolo (a);
     registry->setTargetSolo (targetOf (b), true);
-    EXPECT_EQ (registry->groups[1].soloCount.load(), 2);
+    EXPECT_EQ (registry->groupRecord (1).soloCount.load(), 2);
 
     registry->setGroup (a, 2);
-    EXPECT_EQ (registry->groups[1].soloCount.load(), 1);
-    EXPECT_EQ (registry->groups[2].soloCount.load(), 1);
+    EXPECT_EQ (registry->groupRecord (1).soloCount.load(), 1);
+    EXPECT_EQ (registry->groupRecord (2).soloCount.load(), 1);
 
     registry->release (b, ownerOf (b));
-    EXPECT_EQ (registry->groups[1].soloCount.load(), 0);
+    EXPECT_EQ (registry->groupRecord (1).soloCount.load(), 0);
 
     registry->toggleSolo (a);
-    EXPECT_EQ (registry->groups[2].soloCount.load(), 0);
-    EXPECT_EQ (registry->slots[a].solo.load(), 0);
+    EXPECT_EQ (registry->groupRecord (2).soloCount.load(), 0);
+    EXPECT_EQ (registry->slot (a).solo.load(), 0);
 
     // A count damaged below zero is never lowered further and counts as 0 when raised.
-    registry->groups[2].soloCount = -3;
+    RegistryInspector::group (*registry, 2).soloCount = -3;
     registry->toggleSolo (a);
-    EXPECT_EQ (registry->groups[2].soloCount.load(), 1);
+    EXPECT_EQ (registry->groupRecord (2).soloCount.load(), 1);
 }
 
 TEST_F (RegistryTest, AFullRegistryLeavesTheNextInstanceAloneAndReusesFreedSlots)
@@ -169,13 +167,13 @@ TEST_F (RegistryTest, AFullRegistryLeavesTheNextInstanceAloneAndReusesFreedSlots
     FakeHooks extra;
     EXPECT_EQ (registry->acquire (&extra), -1);
 
-    const auto generation = registry->slots[40].generation.load();
+    const auto generation = registry->slot (40).generation.load();
     registry->release (40, ownerOf (40));
 
     EXPECT_EQ (registry->acquire (&extra), 40);
-    EXPECT_EQ (registry->slots[40].generation.load(), generation + 1);
-    EXPECT_EQ (registry->hooks[40], &extra);
-    EXPECT_EQ (registry->slots[40].order.load(), kNumSlots + 1);
+    EXPECT_EQ (registry->slot (40).generation.load(), generation + 1);
+    EXPECT_EQ (registry->hooksOf (40), &extra);
+    EXPECT_EQ (registry->slot (40).order.load(), kNumSlots + 1);
 }
 
 TEST_F (RegistryTest, ReleaseIgnoresAForeignOwner)
@@ -183,36 +181,36 @@ TEST_F (RegistryTest, ReleaseIgnoresAForeignOwner)
     const auto s = join();
     FakeHooks stranger;
     registry->release (s, &stranger);
-    EXPECT_EQ (registry->slots[s].inUse.load(), 1);
+    EXPECT_EQ (registry->slot (s).inUse.load(), 1);
 }
 
 TEST_F (RegistryTest, RestoredLaneOrderPushesLaterOrdersAfterIt)
 {
     const auto s = join();
     registry->restoreOrder (s, 500);
-    EXPECT_EQ (registry->slots[s].order.load(), 500);
-    EXPECT_EQ (registry->slots[join()].order.load(), 501);
+    EXPECT_EQ (registry->slot (s).order.load(), 500);
+    EXPECT_EQ (registry->slot (join()).order.load(), 501);
 
     // A lower restored order does not move the counter back.
     registry->restoreOrder (s, 3);
-    EXPECT_EQ (registry->slots[join()].order.load(), 502);
+    EXPECT_EQ (registry->slot (join()).order.load(), 502);
 
     // A damaged project may restore the largest order there is: later
     // instances sort with it instead of wrapping around to the front.
     registry->restoreOrder (s, std::numeric_limits<int64_t>::max());
-    EXPECT_EQ (registry->slots[join()].order.load(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ (registry->slot (join()).order.load(), std::numeric_limits<int64_t>::max());
 }
 
 TEST_F (RegistryTest, RestoredVarianceSlotIsClampedAndStaysPut)
 {
     const auto s = join();
     registry->restoreVarSlot (s, 99);
-    EXPECT_EQ (registry->slots[s].varSlot.load(), 31);
-    EXPECT_FALSE (registry->control[s].autoVariance);
+    EXPECT_EQ (registry->slot (s).varSlot.load(), 31);
+    EXPECT_FALSE (registry->controlOf (s).autoVariance);
 
     // No longer picked automatically: moving groups keeps it.
     registry->setGroup (s, 6);
-    EXPECT_EQ (registry->slots[s].varSlot.load(), 31);
+    EXPECT_EQ (registry->slot (s).varSlot.load(), 31);
 }
 
 TEST_F (RegistryTest, IdentityChangesMakeTargetsStale)
@@ -243,21 +241,21 @@ TEST_F (RegistryTest, IdentityChangesMakeTargetsStale)
 TEST_F (RegistryTest, IdentityUpdatesBumpTheGroupGeneration)
 {
     const auto s = join (4);
-    auto generation = registry->groups[4].generation.load();
+    auto generation = registry->groupRecord (4).generation.load();
 
     registry->publishName (s, "Kick In");
-    EXPECT_EQ (nameOf (registry->slots[s]), "Kick In");
-    EXPECT_GT (registry->groups[4].generation.load(), generation);
+    EXPECT_EQ (nameOf (registry->slot (s)), "Kick In");
+    EXPECT_GT (registry->groupRecord (4).generation.load(), generation);
 
-    generation = registry->groups[4].generation.load();
+    generation = registry->groupRecord (4).generation.load();
     registry->publishColour (s, 0xFFFF6A3Au);
-    EXPECT_EQ (registry->slots[s].colour.load(), 0xFFFF6A3Au);
-    EXPECT_GT (registry->groups[4].generation.load(), generation);
+    EXPECT_EQ (registry->slot (s).colour.load(), 0xFFFF6A3Au);
+    EXPECT_GT (registry->groupRecord (4).generation.load(), generation);
 
     // A free slot is left alone.
     registry->release (s, ownerOf (s));
     registry->publishName (s, "ghost");
-    EXPECT_EQ (nameOf (registry->slots[s]), "Kick In");
+    EXPECT_EQ (nameOf (registry->slot (s)), "Kick In");
 }
 
 TEST (AtomicName, KeepsAtMost63BytesCutBetweenCharacters)
@@ -348,7 +346,7 @@ TEST_F (RegistryTest, ReleaseWaitsForAHooksCallRunningOnAnotherThread)
     destroyer.join();
 
     EXPECT_TRUE (released.load());
-    EXPECT_EQ (registry->hooks[channel], nullptr);
+    EXPECT_EQ (registry->hooksOf (channel), nullptr);
     // The gesture the release cut short still got its end, exactly once.
     EXPECT_EQ (owner->calls, (std::vector<std::string>{"begin", "set 3.000000", "end"}));
 }

@@ -47,9 +47,9 @@ struct LiveInstance
                     processor->processBlock (buffer, midi);
 
                     // What a Channel's audio thread reads of its console every block.
-                    const auto& group = processor->groupRef();
+                    const auto& group = processor->getMembership().group();
                     sink += group.saturation.load() + static_cast<float> (group.soloCount.load()) +
-                            static_cast<float> (processor->slotRef().varSlot.load());
+                            static_cast<float> (processor->getMembership().slot().varSlot.load());
                     ++blocks;
                 }
 
@@ -72,8 +72,7 @@ struct LiveInstance
 
 Target targetOf (GroupRegistry& registry, int slot)
 {
-    std::lock_guard<std::mutex> lock (registry.mutex);
-    return registry.targetOfLocked (slot);
+    return registry.targetOf (slot);
 }
 } // namespace
 
@@ -86,7 +85,7 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
     for (int i = 0; i < kLive; ++i)
         live.push_back (std::make_unique<LiveInstance> (*registry));
 
-    live[0]->processor->setMode (Processor::busMode);
+    live[0]->processor->setMode (Role::Bus);
 
     for (auto& instance : live)
         instance->start();
@@ -101,8 +100,8 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
             while (!stopReader.load())
                 for (int s = 0; s < 16; ++s)
                 {
-                    registry->slots[s].name.load (name);
-                    sum += registry->groups[registry->slots[s].clampedGroup()].generation.load() + name[0];
+                    registry->slot (s).name.load (name);
+                    sum += registry->groupRecord (registry->slot (s).clampedGroup()).generation.load() + name[0];
                 }
             EXPECT_GE (sum, 0u);
         });
@@ -122,8 +121,8 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
         bus.setGroup ((round / 7) % 3);
 
         if (round % 11 == 0)
-            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Processor::busMode
-                                                                 : Processor::channelMode);
+            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Role::Bus
+                                                                 : Role::Channel);
 
         juce::AudioProcessor::TrackProperties props;
         props.name = "Track " + juce::String (round);
@@ -154,16 +153,17 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
 
     // The console's counts add up once the churn is over.
     int members = 0, buses = 0;
-    for (const auto& group : registry->groups)
+    for (int g = 0; g < kNumGroups; ++g)
     {
+        const auto& group = registry->groupRecord (g);
         members += group.members.load();
         buses += group.busCount.load();
         EXPECT_GE (group.soloCount.load(), 0);
     }
     EXPECT_EQ (members, kLive);
-    EXPECT_EQ (buses, live[kLive - 1]->processor->getMode() == Processor::busMode ? 2 : 1);
+    EXPECT_EQ (buses, live[kLive - 1]->processor->getMode() == Role::Bus ? 2 : 1);
 
     live.clear();
-    for (const auto& group : registry->groups)
-        EXPECT_EQ (group.members.load(), 0);
+    for (int g = 0; g < kNumGroups; ++g)
+        EXPECT_EQ (registry->groupRecord (g).members.load(), 0);
 }

@@ -106,21 +106,21 @@ TEST_F (ProcessorTest, InstancesJoinTheRegistryAsChannelsOfConsoleOne)
     auto second = make();
 
     EXPECT_EQ (first->getSlotIndex(), 0);
-    EXPECT_EQ (&first->slotRef(), &registry.slots[0]);
-    EXPECT_EQ (first->slotRef().order.load(), 1);
-    EXPECT_EQ (first->slotRef().varSlot.load(), 0);
-    EXPECT_EQ (second->slotRef().varSlot.load(), 1);
-    EXPECT_EQ (first->getMode(), Processor::channelMode);
+    EXPECT_EQ (&first->getMembership().slot(), &registry.slot (0));
+    EXPECT_EQ (first->getMembership().slot().order.load(), 1);
+    EXPECT_EQ (first->getMembership().slot().varSlot.load(), 0);
+    EXPECT_EQ (second->getMembership().slot().varSlot.load(), 1);
+    EXPECT_EQ (first->getMode(), Role::Channel);
     EXPECT_EQ (first->getGroup(), 0);
-    EXPECT_EQ (registry.hooks[0], static_cast<InstanceHooks*> (first.get()));
+    EXPECT_EQ (registry.hooksOf (0), static_cast<InstanceHooks*> (first.get()));
 
     // Destroying an instance hands its slot to the next one, one generation on.
-    const auto generation = registry.slots[0].generation.load();
+    const auto generation = registry.slot (0).generation.load();
     first.reset();
-    EXPECT_EQ (registry.hooks[0], nullptr);
+    EXPECT_EQ (registry.hooksOf (0), nullptr);
     auto third = make();
     EXPECT_EQ (third->getSlotIndex(), 0);
-    EXPECT_EQ (registry.slots[0].generation.load(), generation + 1);
+    EXPECT_EQ (registry.slot (0).generation.load(), generation + 1);
 }
 
 TEST (ProcessorRegistry, DefaultInstancesShareTheProcessWideRegistry)
@@ -129,7 +129,7 @@ TEST (ProcessorRegistry, DefaultInstancesShareTheProcessWideRegistry)
     EXPECT_EQ (&a.getRegistry(), &GroupRegistry::global());
     EXPECT_EQ (&b.getRegistry(), &GroupRegistry::global());
     EXPECT_NE (a.getSlotIndex(), b.getSlotIndex());
-    EXPECT_GT (b.slotRef().order.load(), a.slotRef().order.load());
+    EXPECT_GT (b.getMembership().slot().order.load(), a.getMembership().slot().order.load());
 }
 
 TEST_F (ProcessorTest, WithTheRegistryFullAnInstanceWorksAlone)
@@ -140,24 +140,24 @@ TEST_F (ProcessorTest, WithTheRegistryFullAnInstanceWorksAlone)
 
     auto alone = make();
     EXPECT_EQ (alone->getSlotIndex(), -1);
-    EXPECT_EQ (alone->slotRef().inUse.load(), 1);
-    EXPECT_FLOAT_EQ (alone->groupRef().saturation.load(), 1.0f);
+    EXPECT_EQ (alone->getMembership().slot().inUse.load(), 1);
+    EXPECT_FLOAT_EQ (alone->getMembership().group().saturation.load(), 1.0f);
 
     // Its identity changes stay private.
     alone->setGroup (5);
-    alone->setMode (Processor::busMode);
+    alone->setMode (Role::Bus);
     alone->setLabel ("Solo Act");
     EXPECT_EQ (alone->getGroup(), 5);
-    EXPECT_EQ (alone->slotRef().role.load(), 1);
-    EXPECT_EQ (nameOf (alone->slotRef()), "Solo Act");
-    EXPECT_EQ (registry.groups[5].members.load(), 0);
+    EXPECT_EQ (alone->getMembership().slot().role.load(), 1);
+    EXPECT_EQ (nameOf (alone->getMembership().slot()), "Solo Act");
+    EXPECT_EQ (registry.groupRecord (5).members.load(), 0);
 
     // It still processes and publishes.
     alone->prepareToPlay (48000.0, 256);
     auto buffer = rampBuffer (256);
     alone->processBlock (buffer, midi);
-    EXPECT_GT (alone->slotRef().peakLeft.load(), 0.0f);
-    EXPECT_EQ (alone->slotRef().prepared.load(), 1);
+    EXPECT_GT (alone->getMembership().slot().peakLeft.load(), 0.0f);
+    EXPECT_EQ (alone->getMembership().slot().prepared.load(), 1);
 }
 
 TEST_F (ProcessorTest, NonFiniteInputBecomesZeroAndLeavesTheRestAlone)
@@ -196,10 +196,10 @@ TEST_F (ProcessorTest, LongHostBlocksAreProcessedInChunksAndPeaksCoverTheWholeBl
 
     p->processBlock (buffer, midi);
 
-    EXPECT_FLOAT_EQ (p->slotRef().peakLeft.load(), 0.75f);
-    EXPECT_FLOAT_EQ (p->slotRef().peakRight.load(), 0.5f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakLeft.load(), 0.75f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakRight.load(), 0.5f);
     EXPECT_EQ (buffer.getSample (0, 1800), -0.75f);
-    EXPECT_EQ (p->slotRef().bypassed.load(), 1);
+    EXPECT_EQ (p->getMembership().slot().bypassed.load(), 1);
 }
 
 TEST_F (ProcessorTest, MonoBuffersPublishTheLeftPeakTwice)
@@ -213,8 +213,8 @@ TEST_F (ProcessorTest, MonoBuffersPublishTheLeftPeakTwice)
     buffer.setSample (0, 3, 0.3f);
     p->processBlock (buffer, midi);
 
-    EXPECT_FLOAT_EQ (p->slotRef().peakLeft.load(), 0.3f);
-    EXPECT_FLOAT_EQ (p->slotRef().peakRight.load(), 0.3f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakLeft.load(), 0.3f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().peakRight.load(), 0.3f);
 }
 
 TEST_F (ProcessorTest, PublishesTheModesValuesIntoItsSlot)
@@ -229,20 +229,20 @@ TEST_F (ProcessorTest, PublishesTheModesValuesIntoItsSlot)
 
     auto buffer = rampBuffer (64);
     p->processBlock (buffer, midi);
-    EXPECT_EQ (p->slotRef().muted.load(), 1);
-    EXPECT_FLOAT_EQ (p->slotRef().trimDb.load(), -3.5f);
-    EXPECT_FLOAT_EQ (p->slotRef().tone.load(), 0.4f);
-    EXPECT_FLOAT_EQ (p->groupRef().saturation.load(), 1.0f); // a Channel never writes it
+    EXPECT_EQ (p->getMembership().slot().muted.load(), 1);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().trimDb.load(), -3.5f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().tone.load(), 0.4f);
+    EXPECT_FLOAT_EQ (p->getMembership().group().saturation.load(), 1.0f); // a Channel never writes it
 
-    p->setMode (Processor::busMode);
+    p->setMode (Role::Bus);
     p->processBlock (buffer, midi);
-    EXPECT_EQ (p->slotRef().muted.load(), 0);
-    EXPECT_FLOAT_EQ (p->slotRef().trimDb.load(), 2.0f);
-    EXPECT_FLOAT_EQ (p->slotRef().tone.load(), 0.75f);
-    EXPECT_FLOAT_EQ (p->groupRef().saturation.load(), 1.5f);
+    EXPECT_EQ (p->getMembership().slot().muted.load(), 0);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().trimDb.load(), 2.0f);
+    EXPECT_FLOAT_EQ (p->getMembership().slot().tone.load(), 0.75f);
+    EXPECT_FLOAT_EQ (p->getMembership().group().saturation.load(), 1.5f);
 
     p->releaseResources();
-    EXPECT_EQ (p->slotRef().prepared.load(), 0);
+    EXPECT_EQ (p->getMembership().slot().prepared.load(), 0);
 }
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -266,18 +266,18 @@ TEST_F (ProcessorTest, ModeAndGroupChangesReachTheRegistryAndBumpTheStateVersion
     auto p = make();
     const auto version = p->stateVersion.load();
 
-    p->setMode (Processor::busMode);
-    EXPECT_EQ (p->slotRef().getRole(), Role::Bus);
-    EXPECT_EQ (registry.groups[0].busCount.load(), 1);
+    p->setMode (Role::Bus);
+    EXPECT_EQ (p->getMembership().slot().getRole(), Role::Bus);
+    EXPECT_EQ (registry.groupRecord (0).busCount.load(), 1);
     EXPECT_EQ (p->stateVersion.load(), version + 1);
 
-    p->setMode (Processor::busMode); // unchanged: nothing happens
+    p->setMode (Role::Bus); // unchanged: nothing happens
     EXPECT_EQ (p->stateVersion.load(), version + 1);
 
     p->setGroup (3);
     EXPECT_EQ (p->getGroup(), 3);
-    EXPECT_EQ (registry.groups[3].busCount.load(), 1);
-    EXPECT_EQ (registry.groups[0].busCount.load(), 0);
+    EXPECT_EQ (registry.groupRecord (3).busCount.load(), 1);
+    EXPECT_EQ (registry.groupRecord (0).busCount.load(), 0);
     EXPECT_EQ (p->stateVersion.load(), version + 2);
 }
 
@@ -290,19 +290,19 @@ TEST_F (ProcessorTest, TrackPropertiesUpdateNameAndColour)
     props.colour = juce::Colour (0xFF3366CCu);
     p->updateTrackProperties (props);
     EXPECT_EQ (p->getTrackName(), "Bass DI");
-    EXPECT_EQ (nameOf (p->slotRef()), "Bass DI");
-    EXPECT_EQ (p->slotRef().colour.load(), 0xFF3366CCu);
+    EXPECT_EQ (nameOf (p->getMembership().slot()), "Bass DI");
+    EXPECT_EQ (p->getMembership().slot().colour.load(), 0xFF3366CCu);
 
     // A host that sends no name keeps the old one; no colour keeps the old colour.
     p->updateTrackProperties ({});
     EXPECT_EQ (p->getTrackName(), "Bass DI");
-    EXPECT_EQ (p->slotRef().colour.load(), 0xFF3366CCu);
+    EXPECT_EQ (p->getMembership().slot().colour.load(), 0xFF3366CCu);
 
     // A user label wins over the track name, and clearing it falls back.
     p->setLabel ("Low End");
-    EXPECT_EQ (nameOf (p->slotRef()), "Low End");
+    EXPECT_EQ (nameOf (p->getMembership().slot()), "Low End");
     p->setLabel ({});
-    EXPECT_EQ (nameOf (p->slotRef()), "Bass DI");
+    EXPECT_EQ (nameOf (p->getMembership().slot()), "Bass DI");
 }
 
 TEST_F (ProcessorTest, RemoteTrimIsClampedToTheTrimRange)
@@ -345,7 +345,7 @@ TEST_F (ProcessorTest, HostBypassGlidesToTheDryInputIn12msWithoutAStep)
     constexpr int fadeSamples = 576; // 12 ms at 48 kHz
 
     auto p = make();
-    p->setMode (Processor::busMode);
+    p->setMode (Role::Bus);
     setParameter (*p, "busout", 6.0f); // processed and dry differ by about a factor of two
     p->prepareToPlay (rate, 256);
 

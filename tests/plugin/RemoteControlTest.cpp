@@ -117,7 +117,7 @@ protected:
     void SetUp() override
     {
         bus = std::make_unique<Processor> (registry);
-        bus->setMode (Processor::busMode);
+        bus->setMode (Role::Bus);
         channel = std::make_unique<Processor> (registry);
         host = std::make_unique<HostRecorder> (*channel);
     }
@@ -134,7 +134,7 @@ protected:
 
 TEST_F (RemoteControlTest, ARideIsOneGestureOnTheChannelsTrim)
 {
-    const auto handle = registry.beginRemoteTrim (channel->currentTarget());
+    const auto handle = registry.beginRemoteTrim (channel->getMembership().target());
     ASSERT_TRUE (handle.isOpen());
     EXPECT_FLOAT_EQ (handle.startValue, 0.0f);
 
@@ -142,7 +142,7 @@ TEST_F (RemoteControlTest, ARideIsOneGestureOnTheChannelsTrim)
     EXPECT_FLOAT_EQ (trimOf (*channel), -3.0f);
     EXPECT_TRUE (registry.setRemoteTrim (handle, 20.0f));
     EXPECT_FLOAT_EQ (trimOf (*channel), 12.0f);
-    EXPECT_EQ (registry.remoteTrimValueOf (channel->currentTarget()), 12.0f);
+    EXPECT_EQ (registry.remoteTrimValueOf (channel->getMembership().target()), 12.0f);
 
     registry.endRemoteTrim (handle);
     EXPECT_EQ (host->gestures(), (Events{"begin", "end"}));
@@ -157,11 +157,11 @@ TEST_F (RemoteControlTest, ARideIsOneGestureOnTheChannelsTrim)
 TEST_F (RemoteControlTest, RefusedCallsReachNobody)
 {
     // A Bus is never ridden.
-    EXPECT_FALSE (registry.beginRemoteTrim (bus->currentTarget()).isOpen());
+    EXPECT_FALSE (registry.beginRemoteTrim (bus->getMembership().target()).isOpen());
     // Nor is a stale or empty target.
     EXPECT_FALSE (registry.beginRemoteTrim (Target{}).isOpen());
 
-    const auto handle = registry.beginRemoteTrim (channel->currentTarget());
+    const auto handle = registry.beginRemoteTrim (channel->getMembership().target());
     EXPECT_FALSE (registry.setRemoteTrim (handle, std::numeric_limits<float>::quiet_NaN()));
     EXPECT_FALSE (registry.setRemoteTrim (handle, std::numeric_limits<float>::infinity()));
     EXPECT_FALSE (registry.setRemoteTrim ({}, 1.0f));
@@ -174,10 +174,10 @@ TEST_F (RemoteControlTest, RefusedCallsReachNobody)
 TEST_F (RemoteControlTest, ASecondBusTakingOverClosesTheFirstRide)
 {
     auto otherBus = std::make_unique<Processor> (registry);
-    otherBus->setMode (Processor::busMode);
+    otherBus->setMode (Role::Bus);
 
-    const auto first = registry.beginRemoteTrim (channel->currentTarget());
-    const auto second = registry.beginRemoteTrim (channel->currentTarget());
+    const auto first = registry.beginRemoteTrim (channel->getMembership().target());
+    const auto second = registry.beginRemoteTrim (channel->getMembership().target());
     ASSERT_TRUE (second.isOpen());
     EXPECT_NE (first.token, second.token);
 
@@ -208,7 +208,7 @@ TEST_F (RemoteControlTest, EveryInterruptionEndsTheRideExactlyOnce)
         TearDown();
         SetUp();
 
-        const auto handle = registry.beginRemoteTrim (channel->currentTarget());
+        const auto handle = registry.beginRemoteTrim (channel->getMembership().target());
         ASSERT_TRUE (handle.isOpen());
         ASSERT_TRUE (registry.setRemoteTrim (handle, 2.0f));
 
@@ -225,10 +225,10 @@ TEST_F (RemoteControlTest, EveryInterruptionEndsTheRideExactlyOnce)
                 channel->setGroup (4);
                 break;
             case Interruption::switchedToBus:
-                channel->setMode (Processor::busMode);
+                channel->setMode (Role::Bus);
                 break;
             case Interruption::ownKnobGrabbed:
-                registry.cancelRemoteTrim (channel->currentTarget());
+                registry.cancelRemoteTrim (channel->getMembership().target());
                 break;
         }
 
@@ -252,7 +252,7 @@ TEST_F (RemoteControlTest, ARemoteRideAbandonsTheChannelsOwnDragFirst)
     channel->onRemoteTrimBegin = [&] { order.push_back ("local drag abandoned"); };
     host->onBegin = [&] { order.push_back ("host begin"); };
 
-    const auto handle = registry.beginRemoteTrim (channel->currentTarget());
+    const auto handle = registry.beginRemoteTrim (channel->getMembership().target());
     registry.endRemoteTrim (handle);
     EXPECT_EQ (order, (Events{"local drag abandoned", "host begin"}));
 }
@@ -265,12 +265,12 @@ TEST_F (RemoteControlTest, AHostCallingBackFromInsideAGestureNeitherDeadlocksNor
     // A host that reacts to the gesture by poking the registry again.
     host->onBegin = [&]
     {
-        nestedBegin = registry.beginRemoteTrim (channel->currentTarget()).isOpen();
+        nestedBegin = registry.beginRemoteTrim (channel->getMembership().target()).isOpen();
         nestedSet = registry.setRemoteTrim (handle, 1.0f);
-        registry.cancelRemoteTrim (channel->currentTarget());
+        registry.cancelRemoteTrim (channel->getMembership().target());
     };
 
-    handle = registry.beginRemoteTrim (channel->currentTarget());
+    handle = registry.beginRemoteTrim (channel->getMembership().target());
     EXPECT_FALSE (nestedBegin); // a call is in flight on this Channel: refused
     EXPECT_FALSE (nestedSet);
 
@@ -292,17 +292,17 @@ TEST_F (RemoteControlTest, RenameCutsBetweenCharactersAndEmptyFallsBackToTheTrac
     longName = "x" + longName;                           // 1 + 60 + 1 bytes so far
     longName += juce::String::fromUTF8 ("\xE2\x82\xAC"); // a three-byte character that does not fit
 
-    registry.renameTarget (channel->currentTarget(), longName.toRawUTF8());
+    registry.renameTarget (channel->getMembership().target(), longName.toRawUTF8());
     EXPECT_EQ (channel->getLabel(), longName);
-    EXPECT_EQ (juce::String::fromUTF8 (nameOf (channel->slotRef()).c_str()), longName.dropLastCharacters (1));
-    EXPECT_EQ (nameOf (channel->slotRef()).size(), 62u);
+    EXPECT_EQ (juce::String::fromUTF8 (nameOf (channel->getMembership().slot()).c_str()), longName.dropLastCharacters (1));
+    EXPECT_EQ (nameOf (channel->getMembership().slot()).size(), 62u);
 
-    registry.renameTarget (channel->currentTarget(), "");
+    registry.renameTarget (channel->getMembership().target(), "");
     EXPECT_EQ (channel->getLabel(), "");
-    EXPECT_EQ (nameOf (channel->slotRef()), "Overheads");
+    EXPECT_EQ (nameOf (channel->getMembership().slot()), "Overheads");
 
     // A stale target renames nobody.
-    const auto stale = channel->currentTarget();
+    const auto stale = channel->getMembership().target();
     channel->setGroup (1);
     registry.renameTarget (stale, "Ghost");
     EXPECT_EQ (channel->getLabel(), "");
@@ -319,16 +319,16 @@ TEST_F (RemoteControlTest, SoloCountsPerGroup)
         group3.back()->setGroup (2);
     }
 
-    registry.setTargetSolo (group2[0]->currentTarget(), true);
-    registry.setTargetSolo (group2[1]->currentTarget(), true);
-    registry.setTargetSolo (group2[1]->currentTarget(), true); // already on: no double count
-    EXPECT_EQ (registry.groups[1].soloCount.load(), 2);
-    EXPECT_EQ (registry.groups[2].soloCount.load(), 0);
+    registry.setTargetSolo (group2[0]->getMembership().target(), true);
+    registry.setTargetSolo (group2[1]->getMembership().target(), true);
+    registry.setTargetSolo (group2[1]->getMembership().target(), true); // already on: no double count
+    EXPECT_EQ (registry.groupRecord (1).soloCount.load(), 2);
+    EXPECT_EQ (registry.groupRecord (2).soloCount.load(), 0);
 
-    registry.setTargetSolo (group2[0]->currentTarget(), false);
-    EXPECT_EQ (registry.groups[1].soloCount.load(), 1);
+    registry.setTargetSolo (group2[0]->getMembership().target(), false);
+    EXPECT_EQ (registry.groupRecord (1).soloCount.load(), 1);
 
     // Solo leaves with a destroyed instance.
     group2[1].reset();
-    EXPECT_EQ (registry.groups[1].soloCount.load(), 0);
+    EXPECT_EQ (registry.groupRecord (1).soloCount.load(), 0);
 }

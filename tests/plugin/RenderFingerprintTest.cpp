@@ -72,7 +72,7 @@ juce::AudioBuffer<float> program (int channels, int n, double rate, float level)
 struct RenderCase
 {
     const char* name;
-    int mode;
+    Role mode;
     int channels;
     double rate;
     float level;
@@ -90,7 +90,7 @@ uint64_t render (const RenderCase& c, GroupRegistry& registry)
     // a second Channel takes variance slot 1 so the rendered one uses slot 0.
     auto p = std::make_unique<Processor> (registry);
     loadDocument (
-        *p, c.mode == Processor::busMode
+        *p, c.mode == Role::Bus
                 ? "<TarnZividerState mode=\"bus\" group=\"3\" varSlot=\"5\" spaceSeed=\"9e3779b97f4a7c15\"/>"
                 : "<TarnZividerState mode=\"channel\" group=\"3\" varSlot=\"5\" spaceSeed=\"1\"/>");
     p->setPlayConfigDetails (c.channels, c.channels, c.rate, kBlock);
@@ -153,12 +153,12 @@ std::vector<RenderCase> renderCases()
     };
 
     return {
-        {"channel at defaults", P::channelMode, 2, 48000.0, 1.0f, {}, {}, 0xc3bf5c07e24460b9ull},
-        {"channel tone, comp and trim", P::channelMode, 2, 48000.0, 1.0f, channel, {}, 0xd8aa8ecf70e5299dull},
-        {"channel hot", P::channelMode, 2, 48000.0, 4.0f, channel, {}, 0xd16cf93fbe6a7fd7ull},
-        {"channel mono at 44.1 kHz", P::channelMode, 1, 44100.0, 1.0f, channel, {}, 0x59e47e24156713aaull},
-        {"channel at 96 kHz", P::channelMode, 2, 96000.0, 1.0f, channel, {}, 0x867d88a224b86e13ull},
-        {"channel moves: mute, trim, comp off, bypass", P::channelMode, 2, 48000.0, 1.0f, channel,
+        {"channel at defaults", Role::Channel, 2, 48000.0, 1.0f, {}, {}, 0xc3bf5c07e24460b9ull},
+        {"channel tone, comp and trim", Role::Channel, 2, 48000.0, 1.0f, channel, {}, 0xd8aa8ecf70e5299dull},
+        {"channel hot", Role::Channel, 2, 48000.0, 4.0f, channel, {}, 0xd16cf93fbe6a7fd7ull},
+        {"channel mono at 44.1 kHz", Role::Channel, 1, 44100.0, 1.0f, channel, {}, 0x59e47e24156713aaull},
+        {"channel at 96 kHz", Role::Channel, 2, 96000.0, 1.0f, channel, {}, 0x867d88a224b86e13ull},
+        {"channel moves: mute, trim, comp off, bypass", Role::Channel, 2, 48000.0, 1.0f, channel,
          [] (P& p, int b)
          {
              if (b == 4)
@@ -175,10 +175,10 @@ std::vector<RenderCase> renderCases()
                  setParameter (p, "bypass", 0.0f);
          },
          0xe3290a195964ec1cull},
-        {"bus at defaults", P::busMode, 2, 48000.0, 1.0f, {}, {}, 0x14e21155b37d62c6ull},
-        {"bus every module", P::busMode, 2, 48000.0, 1.0f, every, {}, 0xe64955e2a9e9bc87ull},
+        {"bus at defaults", Role::Bus, 2, 48000.0, 1.0f, {}, {}, 0x14e21155b37d62c6ull},
+        {"bus every module", Role::Bus, 2, 48000.0, 1.0f, every, {}, 0xe64955e2a9e9bc87ull},
         {"bus every module, flood",
-         P::busMode,
+         Role::Bus,
          2,
          48000.0,
          1.0f,
@@ -189,10 +189,10 @@ std::vector<RenderCase> renderCases()
          },
          {},
          0xe447970ad42fd9a2ull},
-        {"bus hot", P::busMode, 2, 48000.0, 4.0f, every, {}, 0x6f08d2c6fb4ff0cdull},
-        {"bus mono at 44.1 kHz", P::busMode, 1, 44100.0, 1.0f, every, {}, 0xc165cafb3f961384ull},
-        {"bus at 96 kHz", P::busMode, 2, 96000.0, 1.0f, every, {}, 0xe980ada3028a3ed9ull},
-        {"bus moves: modules off and on, flood flips, bypass", P::busMode, 2, 48000.0, 1.0f, every,
+        {"bus hot", Role::Bus, 2, 48000.0, 4.0f, every, {}, 0x6f08d2c6fb4ff0cdull},
+        {"bus mono at 44.1 kHz", Role::Bus, 1, 44100.0, 1.0f, every, {}, 0xc165cafb3f961384ull},
+        {"bus at 96 kHz", Role::Bus, 2, 96000.0, 1.0f, every, {}, 0xe980ada3028a3ed9ull},
+        {"bus moves: modules off and on, flood flips, bypass", Role::Bus, 2, 48000.0, 1.0f, every,
          [] (P& p, int b)
          {
              if (b == 3)
@@ -233,11 +233,11 @@ TEST (RenderFingerprint, AChannelDrivenByItsBusAndDuckedBySoloSoundsAsBefore)
 {
     GroupRegistry registry;
     auto bus = std::make_unique<Processor> (registry);
-    bus->setMode (Processor::busMode);
+    bus->setMode (Role::Bus);
     setParameter (*bus, "allsat", 180.0f);
 
     RenderCase c{"channel under a bus, ducked",
-                 Processor::channelMode,
+                 Role::Channel,
                  2,
                  48000.0,
                  1.0f,

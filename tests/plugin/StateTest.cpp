@@ -67,14 +67,14 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
 {
     auto filler = make(); // so the saved instance does not sit in slot 0
     auto p = make();
-    p->setMode (Processor::busMode);
+    p->setMode (Role::Bus);
     p->setGroup (2);
     p->setLabel ("Drums");
     registry.restoreVarSlot (p->getSlotIndex(), 4);
     registry.restoreOrder (p->getSlotIndex(), 12);
     load (*p, wrap ("<TarnZividerState spaceSeed=\"1f\"/>")); // the seed alone cannot be set otherwise...
     // ...but that load also reset the identity to its defaults; set it again.
-    p->setMode (Processor::busMode);
+    p->setMode (Role::Bus);
     p->setGroup (2);
     p->setLabel ("Drums");
     registry.restoreVarSlot (p->getSlotIndex(), 4);
@@ -125,7 +125,7 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
 TEST_F (StateTest, AFreshInstanceComesBackWithTheSavedIdentityAndSettings)
 {
     auto original = make();
-    original->setMode (Processor::busMode);
+    original->setMode (Role::Bus);
     original->setGroup (5);
     original->setLabel ("Mix Bus");
     registry.restoreVarSlot (original->getSlotIndex(), 9);
@@ -144,15 +144,15 @@ TEST_F (StateTest, AFreshInstanceComesBackWithTheSavedIdentityAndSettings)
     ASSERT_NE (restored->getSpaceSeed(), seed);
     load (*restored, saved);
 
-    EXPECT_EQ (restored->getMode(), Processor::busMode);
+    EXPECT_EQ (restored->getMode(), Role::Bus);
     EXPECT_EQ (restored->getGroup(), 5);
     EXPECT_EQ (restored->getLabel(), "Mix Bus");
-    EXPECT_EQ (restored->slotRef().varSlot.load(), 9);
-    EXPECT_EQ (restored->slotRef().order.load(), 77);
+    EXPECT_EQ (restored->getMembership().slot().varSlot.load(), 9);
+    EXPECT_EQ (restored->getMembership().slot().order.load(), 77);
     EXPECT_EQ (restored->getSpaceSeed(), seed);
     EXPECT_FLOAT_EQ (valueOf (*restored, "width"), 10.0f);
     EXPECT_TRUE (restored->isUsingB());
-    EXPECT_TRUE (restored->hasOtherSlot());
+    EXPECT_TRUE (restored->hasOtherSettings());
 
     // The document it saves now is the one it was loaded from.
     const auto again = saveState (*restored);
@@ -200,25 +200,25 @@ TEST_F (StateTest, DamagedAttributesAreReadLeniently)
         auto p = make();
         p->setGroup (4);
         p->setLabel ("Old");
-        const auto order = p->slotRef().order.load();
-        const auto autoVar = p->slotRef().varSlot.load();
+        const auto order = p->getMembership().slot().order.load();
+        const auto autoVar = p->getMembership().slot().varSlot.load();
         const auto seed = p->getSpaceSeed();
 
         load (*p, wrap (juce::String ("<TarnZividerState ") + c.attributes + "/>"));
 
         EXPECT_EQ (p->getGroup(), c.group);
-        EXPECT_EQ (p->slotRef().varSlot.load(), c.varSlot >= 0 ? c.varSlot : autoVar);
-        EXPECT_EQ (p->slotRef().order.load(), c.order >= 0 || c.order == -7 ? c.order : order);
+        EXPECT_EQ (p->getMembership().slot().varSlot.load(), c.varSlot >= 0 ? c.varSlot : autoVar);
+        EXPECT_EQ (p->getMembership().slot().order.load(), c.order >= 0 || c.order == -7 ? c.order : order);
         EXPECT_EQ (p->getSpaceSeed(), c.seed != 0 ? c.seed : seed);
         EXPECT_EQ (p->getLabel(), c.label);
-        EXPECT_EQ (p->getMode(), Processor::channelMode);
+        EXPECT_EQ (p->getMode(), Role::Channel);
     }
 }
 
 TEST_F (StateTest, ForeignOrBrokenDataChangesNothing)
 {
     auto p = make();
-    p->setMode (Processor::busMode);
+    p->setMode (Role::Bus);
     p->setGroup (6);
     p->setLabel ("Keep");
     setParameter (*p, "allsat", 150.0f);
@@ -278,7 +278,7 @@ TEST_F (StateTest, AnOtherSlotWithoutSettingsSelectsA)
     ASSERT_TRUE (p->isUsingB());
 
     load (*p, wrap ("<TarnZividerState><AB_OTHER usingB=\"1\"/></TarnZividerState>"));
-    EXPECT_FALSE (p->hasOtherSlot());
+    EXPECT_FALSE (p->hasOtherSettings());
     EXPECT_FALSE (p->isUsingB());
 }
 
@@ -288,7 +288,7 @@ TEST_F (StateTest, AnOtherSlotThatIsNotParametersNeverBecomesLive)
     setParameter (*p, "mix", 60.0f);
     load (*p,
           wrap ("<TarnZividerState><AB_OTHER usingB=\"0\"><JUNK a=\"1\"/></AB_OTHER></TarnZividerState>"));
-    ASSERT_TRUE (p->hasOtherSlot());
+    ASSERT_TRUE (p->hasOtherSettings());
 
     p->toggleAB();
     EXPECT_EQ (p->parameters.state.getType().toString(), "PARAMETERS");
@@ -384,8 +384,8 @@ TEST_F (StateTest, AnInstanceWithoutASlotSavesAndLoadsItsPrivateValues)
         wrap ("<TarnZividerState mode=\"bus\" group=\"8\" label=\"Alone\" varSlot=\"3\" laneOrder=\"0\"/>"));
 
     EXPECT_EQ (alone->getGroup(), 7);
-    EXPECT_EQ (alone->slotRef().varSlot.load(), 3);
-    EXPECT_EQ (alone->slotRef().order.load(), 0);
+    EXPECT_EQ (alone->getMembership().slot().varSlot.load(), 3);
+    EXPECT_EQ (alone->getMembership().slot().order.load(), 0);
     const auto doc = documentOf (*alone);
     EXPECT_EQ (doc->getStringAttribute ("group"), "8");
     EXPECT_EQ (doc->getStringAttribute ("laneOrder"), "0");
@@ -396,7 +396,7 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
     // A few thousand blobs: random bytes, valid states cut at every length,
     // counts that lie, documents with odd roots, children and huge attributes.
     auto source = make();
-    source->setMode (Processor::busMode);
+    source->setMode (Role::Bus);
     source->setGroup (2);
     source->setLabel ("Source");
     source->copyToOther();
@@ -452,12 +452,12 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         load (*target, blob);
 
         // Whatever came in, the instance stays a consistent member of its console.
-        const auto& slot = target->slotRef();
+        const auto& slot = target->getMembership().slot();
         ASSERT_GE (slot.group.load(), 0);
         ASSERT_LE (slot.group.load(), 7);
         ASSERT_GE (slot.varSlot.load(), 0);
         ASSERT_LE (slot.varSlot.load(), 31);
-        ASSERT_EQ (slot.getRole() == Role::Bus, target->getMode() == Processor::busMode);
+        ASSERT_EQ (slot.getRole() == Role::Bus, target->getMode() == Role::Bus);
         for (int i = 0; i < 20; ++i)
         {
             const auto v = target->getParameters()[i]->getValue();
@@ -481,8 +481,8 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
     }
 
     int members = 0;
-    for (const auto& group : registry.groups)
-        members += group.members.load();
+    for (int g = 0; g < kNumGroups; ++g)
+        members += registry.groupRecord (g).members.load();
     EXPECT_EQ (members, 3);
     EXPECT_EQ (tarn::state::readHexSeed (hugeLabel), 0u);
 }
