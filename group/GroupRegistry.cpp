@@ -338,7 +338,7 @@ SlotControl GroupRegistry::controlOf (int slotIndex) const
 
 InstanceHooks* GroupRegistry::hooksOf (int slotIndex) const
 {
-    if (! isValidIndex (slotIndex))
+    if (!isValidIndex (slotIndex))
         return nullptr;
 
     Lock lock (mutex);

@@ -120,7 +120,7 @@ public:
 
 private:
     //==============================================================================
-    friend class Membership;      // an owner writes its meters into its own slot
+    friend class Membership;         // an owner writes its meters into its own slot
     friend struct RegistryInspector; // tests reach the private records through it
 
     static bool isValidIndex (int slot) noexcept { return slot >= 0 && slot < kNumSlots; }

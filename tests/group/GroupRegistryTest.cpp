@@ -30,10 +30,7 @@ protected:
 
     FakeHooks* ownerOf (int slot) const { return static_cast<FakeHooks*> (registry->hooksOf (slot)); }
 
-    Target targetOf (int slot) const
-    {
-        return registry->targetOf (slot);
-    }
+    Target targetOf (int slot) const { return registry->targetOf (slot); }
 
     std::unique_ptr<GroupRegistry> registry = std::make_unique<GroupRegistry>();
     std::vector<std::unique_ptr<FakeHooks>> owners;

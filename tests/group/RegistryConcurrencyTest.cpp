@@ -101,7 +101,8 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
                 for (int s = 0; s < 16; ++s)
                 {
                     registry->slot (s).name.load (name);
-                    sum += registry->groupRecord (registry->slot (s).clampedGroup()).generation.load() + name[0];
+                    sum +=
+                        registry->groupRecord (registry->slot (s).clampedGroup()).generation.load() + name[0];
                 }
             EXPECT_GE (sum, 0u);
         });
@@ -121,8 +122,7 @@ TEST (RegistryConcurrency, AudioThreadsPlayWhileTheMessageThreadChurnsTheConsole
         bus.setGroup ((round / 7) % 3);
 
         if (round % 11 == 0)
-            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Role::Bus
-                                                                 : Role::Channel);
+            live[kLive - 1]->processor->setMode (round % 22 == 0 ? Role::Bus : Role::Channel);
 
         juce::AudioProcessor::TrackProperties props;
         props.name = "Track " + juce::String (round);

@@ -294,7 +294,8 @@ TEST_F (RemoteControlTest, RenameCutsBetweenCharactersAndEmptyFallsBackToTheTrac
 
     registry.renameTarget (channel->getMembership().target(), longName.toRawUTF8());
     EXPECT_EQ (channel->getLabel(), longName);
-    EXPECT_EQ (juce::String::fromUTF8 (nameOf (channel->getMembership().slot()).c_str()), longName.dropLastCharacters (1));
+    EXPECT_EQ (juce::String::fromUTF8 (nameOf (channel->getMembership().slot()).c_str()),
+               longName.dropLastCharacters (1));
     EXPECT_EQ (nameOf (channel->getMembership().slot()).size(), 62u);
 
     registry.renameTarget (channel->getMembership().target(), "");
