@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -401,4 +403,91 @@ TEST_F (ProcessorTest, HostBypassGlidesToTheDryInputIn12msWithoutAStep)
         largestOutputStep = std::max (largestOutputStep, std::abs (out[i] - out[i - 1]));
     }
     EXPECT_LT (largestOutputStep, 2.2f * largestInputStep);
+}
+
+// A host that breaks its own layout (more channels than it prepared the
+// instance for) gets the extra channels back untouched but never as NaN or
+// infinity.
+TEST_F (ProcessorTest, ChannelsBeyondThePreparedOnesAreSanitisedToo)
+{
+    struct Case
+    {
+        int preparedChannels, bufferChannels;
+    };
+
+    for (const auto c : {Case{1, 2}, Case{2, 3}, Case{1, 4}})
+        for (const auto mode : {Role::Channel, Role::Bus})
+        {
+            SCOPED_TRACE (std::to_string (c.preparedChannels) + " -> " + std::to_string (c.bufferChannels));
+            auto p = make();
+            p->setMode (mode);
+            p->setPlayConfigDetails (c.preparedChannels, c.preparedChannels, 48000.0, 64);
+            p->prepareToPlay (48000.0, 64);
+
+            juce::AudioBuffer<float> buffer (c.bufferChannels, 64);
+            for (int ch = 0; ch < c.bufferChannels; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (ch, i, 0.1f * static_cast<float> (ch + 1));
+
+            for (int ch = c.preparedChannels; ch < c.bufferChannels; ++ch)
+            {
+                buffer.setSample (ch, 3, std::numeric_limits<float>::quiet_NaN());
+                buffer.setSample (ch, 9, -std::numeric_limits<float>::infinity());
+            }
+
+            p->processBlock (buffer, midi);
+
+            for (int ch = c.preparedChannels; ch < c.bufferChannels; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    EXPECT_EQ (buffer.getSample (ch, i),
+                               (i == 3 || i == 9) ? 0.0f : 0.1f * static_cast<float> (ch + 1))
+                        << ch << ':' << i;
+        }
+}
+
+// The solo of the window's S key and SOLO button: through the registry with a
+// slot, on the private slot alone without one.
+TEST_F (ProcessorTest, OneSoloToggleServesWithAndWithoutASlot)
+{
+    auto a = make();
+    auto b = make();
+    a->toggleSolo();
+    EXPECT_EQ (a->getMembership().slot().solo.load(), 1);
+    EXPECT_EQ (registry.groupRecord (0).soloCount.load(), 1);
+    a->toggleSolo();
+    EXPECT_EQ (registry.groupRecord (0).soloCount.load(), 0);
+
+    std::vector<std::unique_ptr<Processor>> console;
+    while (static_cast<int> (console.size()) < kNumSlots - 2)
+        console.push_back (make());
+
+    auto alone = make();
+    ASSERT_EQ (alone->getSlotIndex(), -1);
+    alone->toggleSolo();
+    EXPECT_EQ (alone->getMembership().slot().solo.load(), 1);
+    EXPECT_EQ (alone->read().own.soloed, true);
+    EXPECT_EQ (registry.groupRecord (0).soloCount.load(), 0);
+}
+
+// What the window reads each frame: the own slot's meters and the Bus meters,
+// with no lock held.
+TEST_F (ProcessorTest, TheWindowsReadingCarriesTheOwnMetersAndTheGroupsCounts)
+{
+    auto bus = make();
+    auto other = make();
+    bus->setMode (Role::Bus);
+    other->setMode (Role::Bus);
+    bus->setLabel ("Mix");
+    bus->prepareToPlay (48000.0, 256);
+    auto buffer = rampBuffer (256);
+    bus->processBlock (buffer, midi);
+
+    const auto r = bus->read();
+    EXPECT_EQ (r.mode, Role::Bus);
+    EXPECT_GT (r.own.peakLeft, 0.0f);
+    EXPECT_GT (r.busLevel, 0.2f);
+    EXPECT_LE (r.busPhase, 1.0f);
+    EXPECT_EQ (r.busesInGroup, 2);
+    EXPECT_STREQ (r.own.name, "Mix");
+    EXPECT_EQ (r.stateVersion, bus->stateVersion.load());
 }

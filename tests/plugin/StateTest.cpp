@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <random>
+#include <thread>
 
 using namespace tarn::group;
 
@@ -182,6 +183,8 @@ TEST_F (StateTest, DamagedAttributesAreReadLeniently)
         {"group=\"seven\"", 0, -1, -1, 0, ""},
         {"group=\" 4th\"", 3, -1, -1, 0, ""},
         {"group=\"99999999999999999999999\"", 7, -1, -1, 0, ""},
+        {"group=\"-9223372036854775808\"", 0, -1, -1, 0, ""},
+        {"group=\"-99999999999999999999999\"", 0, -1, -1, 0, ""},
         {"varSlot=\"40\"", 0, 31, -1, 0, ""},
         {"varSlot=\"x\"", 0, 0, -1, 0, ""},
         {"varSlot=\"-1\"", 0, -1, -1, 0, ""},
@@ -485,4 +488,71 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         members += registry.groupRecord (g).members.load();
     EXPECT_EQ (members, 3);
     EXPECT_EQ (tarn::state::readHexSeed (hugeLabel), 0u);
+}
+
+// A host or a control that hears about the swapped parameters may ask which
+// slot is live, or save the state, from inside the notification, on the same
+// thread; and a state load on another thread never interleaves with a swap.
+TEST_F (StateTest, ListenersMayAskAndSaveInsideAnABSwapAndLoadsDoNotInterleaveWithIt)
+{
+    auto p = make();
+    setParameter (*p, "push", 20.0f);
+    p->toggleAB(); // B is now a copy of A
+    setParameter (*p, "push", 80.0f);
+
+    struct Asking final : juce::AudioProcessorListener
+    {
+        explicit Asking (Processor& processorToAsk)
+            : processor (processorToAsk)
+        {
+        }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            answers += processor.isUsingB() ? 1 : 0;
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            saved += block.getSize() > 0 ? 1 : 0;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        Processor& processor;
+        int answers = 0, saved = 0;
+    } listener (*p);
+
+    p->addListener (&listener);
+    p->toggleAB(); // back to A: push 80 -> 20 notifies the listener
+    p->removeListener (&listener);
+
+    EXPECT_GT (listener.saved, 0);
+    EXPECT_FALSE (p->isUsingB());
+    EXPECT_FLOAT_EQ (valueOf (*p, "push"), 20.0f);
+
+    // A host thread loads states while the window swaps: every swap and every
+    // load happens whole, so what is saved afterwards is always a complete pair.
+    const auto document = saveState (*p);
+    std::atomic<bool> stop{false};
+    std::thread host (
+        [&]
+        {
+            while (!stop.load())
+                load (*p, document);
+        });
+
+    for (int i = 0; i < 200; ++i)
+        p->toggleAB();
+
+    stop = true;
+    host.join();
+
+    const auto saved = documentOf (*p);
+    ASSERT_NE (saved, nullptr);
+    const auto* live = saved->getChildByName ("PARAMETERS");
+    const auto* other = saved->getChildByName ("AB_OTHER");
+    ASSERT_NE (live, nullptr);
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (live->getNumChildElements(), 20);
+    ASSERT_NE (other->getFirstChildElement(), nullptr);
+    EXPECT_EQ (other->getFirstChildElement()->getNumChildElements(), 20);
 }
