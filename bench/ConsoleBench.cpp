@@ -2,6 +2,7 @@
 // module at work and 128 Channel processors at TONE 50 %, COMP 50 %, at 48 kHz in
 // 256-sample blocks. Reports the CPU time per second of audio as a share of one core.
 
+#include "tests/support/ProcessorSupport.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -20,13 +21,8 @@ constexpr int kSourceBlocks = 32;
 
 using Processor = TarnZividerAudioProcessor;
 
-void set (Processor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-std::unique_ptr<Processor> makePrepared (tarn::group::GroupRegistry& registry, int mode, int group)
+std::unique_ptr<Processor> makePrepared (tarn::group::GroupRegistry& registry, tarn::group::Role mode,
+                                         int group)
 {
     auto p = std::make_unique<Processor> (registry);
     p->setMode (mode);
@@ -47,23 +43,15 @@ static void Console (benchmark::State& state)
     for (int g = 0; g < kBuses; ++g)
     {
         auto bus = makePrepared (*registry, Role::Bus, g);
-        for (const auto& [id, value] : {std::pair{"eq_low", 3.0f},
-                                        {"eq_lowmid", -3.0f},
-                                        {"eq_highmid", 3.0f},
-                                        {"eq_air", -3.0f},
-                                        {"push", 50.0f},
-                                        {"width", 50.0f},
-                                        {"space", 50.0f},
-                                        {"mix", 80.0f}})
-            set (*bus, id, value);
+        tarn::test::setBusyBus (*bus);
         processors.push_back (std::move (bus));
     }
 
     for (int c = 0; c < kChannels; ++c)
     {
         auto channel = makePrepared (*registry, Role::Channel, c % kBuses);
-        set (*channel, "tone", 50.0f);
-        set (*channel, "comp", 50.0f);
+        tarn::test::setParameter (*channel, "tone", 50.0f);
+        tarn::test::setParameter (*channel, "comp", 50.0f);
         processors.push_back (std::move (channel));
     }
 

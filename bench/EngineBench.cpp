@@ -1,6 +1,7 @@
 // Cost of the audio engines per stereo frame: 48 kHz, 256-sample blocks, noise at
 // about -18 dBFS RMS. Run with `make bench`.
 
+#include "tests/support/BusySettings.h"
 #include "dsp/BusEngine.h"
 #include "dsp/ChannelStrip.h"
 
@@ -94,17 +95,6 @@ void runBus (benchmark::State& state, const tarn::dsp::BusBlockParams& p)
     setFrameCounter (state);
 }
 
-tarn::dsp::BusBlockParams everyModule (bool flood)
-{
-    tarn::dsp::BusBlockParams p;
-    p.eqDb = {3.0f, -3.0f, 3.0f, -3.0f};
-    p.push = 0.5f;
-    p.flood = flood;
-    p.width = 0.5f;
-    p.space = 0.5f;
-    p.mix = 0.8f;
-    return p;
-}
 } // namespace
 
 static void ChannelToneOnly (benchmark::State& state)
@@ -121,11 +111,11 @@ static void BusDefaults (benchmark::State& state)
 }
 static void BusEveryModule (benchmark::State& state)
 {
-    runBus (state, everyModule (false));
+    runBus (state, tarn::test::busyBusParams (false));
 }
 static void BusEveryModuleFlood (benchmark::State& state)
 {
-    runBus (state, everyModule (true));
+    runBus (state, tarn::test::busyBusParams (true));
 }
 
 BENCHMARK (ChannelToneOnly);

@@ -1,4 +1,5 @@
 #include "DspTestSupport.h"
+#include "tests/support/BusySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@ BusBlockParams neutralParams()
 {
     BusBlockParams p;
     p.allSaturation = 0.0f;
-    return p;
-}
-
-/** Every module at work. */
-BusBlockParams busyParams()
-{
-    BusBlockParams p;
-    p.allSaturation = 1.4f;
-    p.eqDb = {3.0f, -3.0f, 3.0f, -3.0f};
-    p.push = 0.5f;
-    p.width = 0.5f;
-    p.space = 0.5f;
-    p.mix = 0.8f;
-    p.outputDb = -2.0f;
     return p;
 }
 
@@ -120,7 +107,7 @@ TEST_F (BusEngineTest, FlatEqEqualsEqOff)
 {
     const auto input = mixSignal (samples (1.0));
     auto reference = input;
-    auto off = busyParams();
+    auto off = tarn::test::busyBusParams();
     off.eqOn = false;
     renderBus (engine, off, reference);
 
@@ -128,7 +115,7 @@ TEST_F (BusEngineTest, FlatEqEqualsEqOff)
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);
-        auto flat = busyParams();
+        auto flat = tarn::test::busyBusParams();
         flat.eqDb = gains;
         auto out = input;
         renderBus (other, flat, out);
@@ -167,7 +154,7 @@ TEST_F (BusEngineTest, DryMixIsTheSanitisedInputTimesTheOutputGain)
     input.setSample (1, 200, std::numeric_limits<float>::infinity());
     input.setSample (0, 300, -2.0e6f);
 
-    auto p = busyParams();
+    auto p = tarn::test::busyBusParams();
     p.mix = 0.0f;
     p.outputDb = -6.0f;
     auto output = input;
@@ -370,13 +357,13 @@ TEST_F (BusEngineTest, MonoProcessesOneChannelLikeAStereoPair)
     juce::AudioBuffer<float> twin (2, n);
     twin.copyFrom (0, 0, source, 0, 0, n);
     twin.copyFrom (1, 0, source, 0, 0, n);
-    renderBus (engine, busyParams(), twin);
+    renderBus (engine, tarn::test::busyBusParams(), twin);
 
     BusEngine mono;
     mono.prepare (kRate, 1, 512);
     auto monoBuffer =
         makeSignal (2, n, [&] (int ch, int i) { return ch == 0 ? source.getSample (0, i) : 0.5f; });
-    renderBus (mono, busyParams(), monoBuffer);
+    renderBus (mono, tarn::test::busyBusParams(), monoBuffer);
 
     for (int i = 0; i < n; ++i)
     {
@@ -440,7 +427,7 @@ TEST_F (BusEngineTest, InputPeakIsTheLargestSanitisedInputOfThePiece)
     buffer.setSample (1, 20, -0.75f);
     buffer.setSample (1, 30, std::numeric_limits<float>::infinity());
     buffer.setSample (0, 40, 5.0e6f);
-    renderBus (engine, busyParams(), buffer, 512);
+    renderBus (engine, tarn::test::busyBusParams(), buffer, 512);
     EXPECT_EQ (engine.getInputPeak(), 0.75f);
 }
 
@@ -449,7 +436,7 @@ TEST_F (BusEngineTest, InputPeakIsTheLargestSanitisedInputOfThePiece)
 // exactly like one processed in pieces, every other module at work.
 TEST_F (BusEngineTest, PerSampleAndPerPieceProcessingAreIdentical)
 {
-    auto p = busyParams();
+    auto p = tarn::test::busyBusParams();
     p.eqDb = {};
     p.flood = true;
     const auto input = mixSignal (samples (0.5));
@@ -469,7 +456,7 @@ TEST_F (BusEngineTest, PerSampleAndPerPieceProcessingAreIdentical)
 TEST_F (BusEngineTest, ResetClearsEveryState)
 {
     auto warmUp = mixSignal (samples (1.0), 8);
-    auto p = busyParams();
+    auto p = tarn::test::busyBusParams();
     p.flood = true;
     renderBus (engine, p, warmUp);
     engine.reset();
@@ -478,8 +465,8 @@ TEST_F (BusEngineTest, ResetClearsEveryState)
     fresh.prepare (kRate, 2, 512);
     const auto input = mixSignal (samples (0.5), 9);
     auto a = input, b = input;
-    renderBus (engine, busyParams(), a);
-    renderBus (fresh, busyParams(), b);
+    renderBus (engine, tarn::test::busyBusParams(), a);
+    renderBus (fresh, tarn::test::busyBusParams(), b);
     EXPECT_EQ (firstDifference (a, b), "");
     EXPECT_EQ (engine.getCorrelation(), fresh.getCorrelation());
 }
@@ -499,10 +486,10 @@ TEST_F (BusEngineTest, UnusableSamplesAreProcessedAsZero)
         clean.setSample (k % 2, 1000 + 1931 * k, 0.0f);
     }
 
-    renderBus (engine, busyParams(), input);
+    renderBus (engine, tarn::test::busyBusParams(), input);
     BusEngine other;
     other.prepare (kRate, 2, 512);
-    renderBus (other, busyParams(), clean);
+    renderBus (other, tarn::test::busyBusParams(), clean);
     EXPECT_EQ (firstDifference (input, clean), "");
 }
 
@@ -527,7 +514,7 @@ TEST_P (BusHardSignalTest, StaysFiniteAndDecays)
     engine.prepare (kRate, 2, c.pieceSize);
     const int n = samples (2.0), quiet = samples (6.0);
     auto buffer = makeSignal (2, n + quiet, [&] (int ch, int i) { return i < n ? c.gen (ch, i) : 0.0f; });
-    auto p = busyParams();
+    auto p = tarn::test::busyBusParams();
     p.eqDb = {6.0f, 6.0f, 6.0f, 6.0f};
     p.allSaturation = 2.0f;
     p.push = 1.0f;

@@ -6,6 +6,7 @@
 #include "RealtimeProbe.h"
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ protected:
         return p;
     }
 
-    static void set (Processor& p, const char* id, float value)
-    {
-        auto* param = p.parameters.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    }
+    static void set (Processor& p, const char* id, float value) { tarn::test::setParameter (p, id, value); }
 
     /** Runs the processor over [start, start + length) of the buffer in host blocks. */
     void render (Processor& p, juce::AudioBuffer<float>& buffer, int blockSize = 256, int start = 0,

@@ -4,11 +4,13 @@
 // Settings away from 0 must sound exactly as they always did.
 
 #include "DspTestSupport.h"
+#include "tests/support/Fingerprint.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarn::dsp;
 using namespace tarn::dsp::test;
+using tarn::test::fingerprint;
 
 namespace
 {
@@ -41,25 +43,6 @@ float program (int ch, int i, double peak)
                      0.3 * std::sin (kTwoPi * 82.5 * i / kRate + 0.5) +
                      0.15 * std::sin (kTwoPi * 165.0 * i / kRate + 2.0 * ch);
     return (float) (peak * swell * x);
-}
-
-/** FNV-1a over the bits of every sample: a fingerprint of a render. */
-std::uint64_t fingerprint (const juce::AudioBuffer<float>& b)
-{
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-        {
-            std::uint32_t bits;
-            const float x = b.getSample (ch, i);
-            std::memcpy (&bits, &x, sizeof bits);
-            for (int k = 0; k < 4; ++k)
-            {
-                h ^= (bits >> (8 * k)) & 0xffu;
-                h *= 0x100000001b3ULL;
-            }
-        }
-    return h;
 }
 
 /** A switch-off followed by a switch-on: the settings before, during and after. */

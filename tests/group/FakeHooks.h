@@ -1,6 +1,7 @@
 #pragma once
 
 #include "group/GroupRegistry.h"
+#include "tests/support/ProcessorSupport.h"
 
 #include <atomic>
 #include <cstring>
@@ -76,12 +77,6 @@ public:
     std::function<void()> onBegin, onSet;
 };
 
-/** Reads a slot's name. */
-inline std::string nameOf (const Slot& slot)
-{
-    char buffer[AtomicName::kCapacity];
-    slot.name.load (buffer);
-    return buffer;
-}
+using tarn::test::nameOf;
 
 } // namespace tarn::group::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PluginHost.h"
+#include "tests/support/HardSignals.h"
 
 #include <cmath>
 #include <limits>
@@ -54,20 +55,6 @@ juce::String idOf (juce::AudioProcessorParameter* p)
 {
     auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
     return withId != nullptr ? withId->getParameterID() : juce::String();
-}
-
-/** A stereo test signal with a NaN and an infinity planted in it. */
-juce::AudioBuffer<float> damagedSignal (int numSamples, int nanAt, int infAt)
-{
-    juce::AudioBuffer<float> b (2, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        b.setSample (0, i, 0.5f * std::sin (0.05f * static_cast<float> (i)));
-        b.setSample (1, i, 0.25f * std::sin (0.031f * static_cast<float> (i) + 1.0f));
-    }
-    b.setSample (0, nanAt, std::numeric_limits<float>::quiet_NaN());
-    b.setSample (1, infAt, std::numeric_limits<float>::infinity());
-    return b;
 }
 
 class HostTest : public ::testing::TestWithParam<Format>
@@ -181,8 +168,8 @@ TEST_P (HostTest, NonFiniteSamplesComeOutAsZeroAndTheRestUntouched)
     p->prepareToPlay (48000.0, 512);
     engageBypass (*p); // with bypass on from the first block, the output is the sanitised input
 
-    auto buffer = damagedSignal (512, 100, 200);
-    const auto reference = damagedSignal (512, 100, 200);
+    auto buffer = tarn::test::damagedSignal (512, 100, 200);
+    const auto reference = tarn::test::damagedSignal (512, 100, 200);
     juce::MidiBuffer midi;
     p->processBlock (buffer, midi);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -16,6 +17,8 @@
 #endif
 
 using namespace tarn::group;
+using tarn::test::nameOf;
+using tarn::test::setParameter;
 
 namespace
 {
@@ -27,19 +30,6 @@ juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, con
     layout.inputBuses.add (in);
     layout.outputBuses.add (out);
     return layout;
-}
-
-void setParameter (Processor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-std::string nameOf (const Slot& slot)
-{
-    char buffer[AtomicName::kCapacity];
-    slot.name.load (buffer);
-    return buffer;
 }
 
 /** A stereo buffer holding a slow ramp, distinct in each channel. */

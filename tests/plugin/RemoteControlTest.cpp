@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorSupport.h"
 
 #include <memory>
 #include <mutex>
 #include <thread>
 
 using namespace tarn::group;
+using tarn::test::nameOf;
 
 namespace
 {
@@ -103,13 +105,6 @@ private:
 };
 
 using Events = std::vector<std::string>;
-
-std::string nameOf (const Slot& slot)
-{
-    char buffer[AtomicName::kCapacity];
-    slot.name.load (buffer);
-    return buffer;
-}
 
 class RemoteControlTest : public ::testing::Test
 {

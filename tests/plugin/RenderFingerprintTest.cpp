@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/Fingerprint.h"
+#include "tests/support/ProcessorSupport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,31 +20,16 @@
 #include <vector>
 
 using namespace tarn::group;
+using tarn::test::fnv1a;
+using tarn::test::setParameter;
 
 namespace
 {
 using Processor = TarnZividerAudioProcessor;
 
-/** 64-bit FNV-1a over bytes, continued from a running hash. */
-uint64_t fnv1a (const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull)
-{
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    return hash;
-}
-
-void setParameter (Processor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
 void loadDocument (Processor& p, const juce::String& xmlText)
 {
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
-    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    tarn::test::loadState (p, tarn::test::wrapDocument (xmlText));
 }
 
 /** A program with low, mid and high content, different in each channel, and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/ProcessorSupport.h"
 #include "plugin/state/StateDocument.h"
 
 #include <memory>
@@ -11,49 +12,14 @@
 #include <thread>
 
 using namespace tarn::group;
+using tarn::test::documentOf;
+using tarn::test::saveState;
+using tarn::test::setParameter;
+using tarn::test::valueOf;
 
 namespace
 {
 using Processor = TarnZividerAudioProcessor;
-
-void setParameter (Processor& p, const char* id, float value)
-{
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-
-float valueOf (Processor& p, const char* id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
-juce::MemoryBlock saveState (Processor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-std::unique_ptr<juce::XmlElement> documentOf (Processor& p)
-{
-    const auto block = saveState (p);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
-}
-
-/** Wraps a document text as hosts store plug-in state. */
-juce::MemoryBlock wrap (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    const auto xml = juce::parseXML (xmlText);
-    if (xml != nullptr)
-        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-    return block;
-}
-
-void load (Processor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
 
 class StateTest : public ::testing::Test
 {
@@ -73,7 +39,9 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
     p->setLabel ("Drums");
     registry.restoreVarSlot (p->getSlotIndex(), 4);
     registry.restoreOrder (p->getSlotIndex(), 12);
-    load (*p, wrap ("<TarnZividerState spaceSeed=\"1f\"/>")); // the seed alone cannot be set otherwise...
+    tarn::test::loadState (
+        *p, tarn::test::wrapDocument (
+                "<TarnZividerState spaceSeed=\"1f\"/>")); // the seed alone cannot be set otherwise...
     // ...but that load also reset the identity to its defaults; set it again.
     p->setMode (Role::Bus);
     p->setGroup (2);
@@ -143,7 +111,7 @@ TEST_F (StateTest, AFreshInstanceComesBackWithTheSavedIdentityAndSettings)
 
     auto restored = make();
     ASSERT_NE (restored->getSpaceSeed(), seed);
-    load (*restored, saved);
+    tarn::test::loadState (*restored, saved);
 
     EXPECT_EQ (restored->getMode(), Role::Bus);
     EXPECT_EQ (restored->getGroup(), 5);
@@ -207,7 +175,8 @@ TEST_F (StateTest, DamagedAttributesAreReadLeniently)
         const auto autoVar = p->getMembership().slot().varSlot.load();
         const auto seed = p->getSpaceSeed();
 
-        load (*p, wrap (juce::String ("<TarnZividerState ") + c.attributes + "/>"));
+        tarn::test::loadState (
+            *p, tarn::test::wrapDocument (juce::String ("<TarnZividerState ") + c.attributes + "/>"));
 
         EXPECT_EQ (p->getGroup(), c.group);
         EXPECT_EQ (p->getMembership().slot().varSlot.load(), c.varSlot >= 0 ? c.varSlot : autoVar);
@@ -232,7 +201,7 @@ TEST_F (StateTest, ForeignOrBrokenDataChangesNothing)
     const auto* validBytes = static_cast<const char*> (valid.getData());
 
     std::vector<juce::MemoryBlock> blobs;
-    blobs.push_back (wrap ("<OtherPluginState mode=\"channel\" group=\"1\"/>"));
+    blobs.push_back (tarn::test::wrapDocument ("<OtherPluginState mode=\"channel\" group=\"1\"/>"));
     blobs.push_back (juce::MemoryBlock ("not xml at all", 14));
     blobs.push_back (juce::MemoryBlock (validBytes, 8));  // header only
     blobs.push_back (juce::MemoryBlock (validBytes, 40)); // cut inside the document
@@ -250,7 +219,7 @@ TEST_F (StateTest, ForeignOrBrokenDataChangesNothing)
     blobs.push_back (negativeCount);
 
     for (const auto& blob : blobs)
-        load (*p, blob);
+        tarn::test::loadState (*p, blob);
 
     p->setStateInformation (nullptr, 100);
     p->setStateInformation (validBytes, 0);
@@ -269,7 +238,7 @@ TEST_F (StateTest, ACountLargerThanTheDataReadsWhatIsThere)
     std::memcpy (static_cast<char*> (block.getData()) + 4, &huge, 4);
 
     auto p = make();
-    load (*p, block);
+    tarn::test::loadState (*p, block);
     EXPECT_EQ (p->getLabel(), "Whole");
 }
 
@@ -280,7 +249,8 @@ TEST_F (StateTest, AnOtherSlotWithoutSettingsSelectsA)
     p->toggleAB();
     ASSERT_TRUE (p->isUsingB());
 
-    load (*p, wrap ("<TarnZividerState><AB_OTHER usingB=\"1\"/></TarnZividerState>"));
+    tarn::test::loadState (
+        *p, tarn::test::wrapDocument ("<TarnZividerState><AB_OTHER usingB=\"1\"/></TarnZividerState>"));
     EXPECT_FALSE (p->hasOtherSettings());
     EXPECT_FALSE (p->isUsingB());
 }
@@ -289,8 +259,9 @@ TEST_F (StateTest, AnOtherSlotThatIsNotParametersNeverBecomesLive)
 {
     auto p = make();
     setParameter (*p, "mix", 60.0f);
-    load (*p,
-          wrap ("<TarnZividerState><AB_OTHER usingB=\"0\"><JUNK a=\"1\"/></AB_OTHER></TarnZividerState>"));
+    tarn::test::loadState (
+        *p, tarn::test::wrapDocument (
+                "<TarnZividerState><AB_OTHER usingB=\"0\"><JUNK a=\"1\"/></AB_OTHER></TarnZividerState>"));
     ASSERT_TRUE (p->hasOtherSettings());
 
     p->toggleAB();
@@ -382,9 +353,10 @@ TEST_F (StateTest, AnInstanceWithoutASlotSavesAndLoadsItsPrivateValues)
 
     auto alone = make();
     ASSERT_EQ (alone->getSlotIndex(), -1);
-    load (
+    tarn::test::loadState (
         *alone,
-        wrap ("<TarnZividerState mode=\"bus\" group=\"8\" label=\"Alone\" varSlot=\"3\" laneOrder=\"0\"/>"));
+        tarn::test::wrapDocument (
+            "<TarnZividerState mode=\"bus\" group=\"8\" label=\"Alone\" varSlot=\"3\" laneOrder=\"0\"/>"));
 
     EXPECT_EQ (alone->getGroup(), 7);
     EXPECT_EQ (alone->getMembership().slot().varSlot.load(), 3);
@@ -443,16 +415,16 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
         "<PARAMETERS/>",
     };
     for (const auto* d : documents)
-        blobs.push_back (wrap (d));
-    blobs.push_back (
-        wrap ("<TarnZividerState label=\"" + hugeLabel + "\" spaceSeed=\"" + hugeLabel + "\"/>"));
+        blobs.push_back (tarn::test::wrapDocument (d));
+    blobs.push_back (tarn::test::wrapDocument ("<TarnZividerState label=\"" + hugeLabel + "\" spaceSeed=\"" +
+                                               hugeLabel + "\"/>"));
 
     RecordProperty ("blobs", static_cast<int> (blobs.size()));
     auto target = make();
     auto neighbour = make();
     for (const auto& blob : blobs)
     {
-        load (*target, blob);
+        tarn::test::loadState (*target, blob);
 
         // Whatever came in, the instance stays a consistent member of its console.
         const auto& slot = target->getMembership().slot();
@@ -469,7 +441,7 @@ TEST_F (StateTest, GeneratedBlobsNeverCrashOrBreakTheConsole)
 
         // And what it saves loads back to the same document.
         const auto saved = saveState (*target);
-        load (*neighbour, saved);
+        tarn::test::loadState (*neighbour, saved);
         auto savedAgain = saveState (*neighbour);
         auto a = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
         auto b = juce::AudioProcessor::getXmlFromBinary (savedAgain.getData(),
@@ -537,7 +509,7 @@ TEST_F (StateTest, ListenersMayAskAndSaveInsideAnABSwapAndLoadsDoNotInterleaveWi
         [&]
         {
             while (!stop.load())
-                load (*p, document);
+                tarn::test::loadState (*p, document);
         });
 
     for (int i = 0; i < 200; ++i)
