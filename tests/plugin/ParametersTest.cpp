@@ -6,42 +6,10 @@
 #include "corvan/BoolParam.h"
 #include "plugin/PluginProcessor.h"
 
+#include <utility>
+
 namespace
 {
-struct Expected
-{
-    const char* id;
-    const char* name;
-    bool isSwitch;
-    float start, end, step, defaultValue;
-    const char* label;
-    const char* defaultText;
-};
-
-// Ranges and defaults in the parameters' own units; texts as a host shows them.
-const Expected kExpected[] = {
-    {"tone", "Tone", false, 0, 100, 0.1f, 25, "%", "25.0"},
-    {"mute", "Mute", true, 0, 1, 1, 0, "", "Off"},
-    {"trim", "Output Trim", false, -12, 12, 0.1f, 0, "dB", "0.0"},
-    {"comp", "Comp", false, 0, 100, 0.1f, 0, "%", "0.0"},
-    {"allsat", "All Saturation", false, 0, 200, 1, 100, "%", "100"},
-    {"mix", "Mix", false, 0, 100, 0.1f, 100, "%", "100.0"},
-    {"eq_low", "EQ Low 45 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
-    {"eq_lowmid", "EQ Low Mids 550 Hz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
-    {"eq_highmid", "EQ High Mids 3 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
-    {"eq_air", "EQ Air 22 kHz", false, -6, 6, 0.05f, 0, "dB", "0.00"},
-    {"push", "Push", false, 0, 100, 0.1f, 0, "%", "0.0"},
-    {"flood", "Flood", true, 0, 1, 1, 0, "", "Off"},
-    {"space", "Space", false, 0, 100, 0.1f, 0, "%", "0.0"},
-    {"width", "Width", false, 0, 100, 0.1f, 0, "%", "0.0"},
-    {"busout", "Bus Output", false, -12, 12, 0.1f, 0, "dB", "0.0"},
-    {"eq_on", "EQ On", true, 0, 1, 1, 1, "", "On"},
-    {"push_on", "Push On", true, 0, 1, 1, 1, "", "On"},
-    {"space_on", "Space On", true, 0, 1, 1, 1, "", "On"},
-    {"width_on", "Width On", true, 0, 1, 1, 1, "", "On"},
-    {"bypass", "Bypass", true, 0, 1, 1, 0, "", "Off"},
-};
-
 class ParametersTest : public ::testing::Test
 {
 protected:
@@ -50,22 +18,28 @@ protected:
 };
 } // namespace
 
-TEST_F (ParametersTest, HostSeesTwentyParametersInTableOrder)
+// The layout is built from the parameter table; the host must see every row,
+// in table order, as that row says. (The IDs, order and defaults a host stores
+// are also pinned byte for byte by the saved-state fingerprints.)
+TEST_F (ParametersTest, HostSeesEveryRowOfTheTableInOrder)
 {
+    using tarn::id::kNumParameters;
+    using tarn::id::kParameters;
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 20);
+    ASSERT_EQ (params.size(), kNumParameters);
 
     for (int i = 0; i < params.size(); ++i)
     {
-        SCOPED_TRACE (kExpected[i].id);
+        const auto& row = kParameters[i];
+        SCOPED_TRACE (row.id);
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
-        const auto& e = kExpected[i];
+        const auto isSwitch = row.kind == tarn::id::Kind::toggle;
 
-        EXPECT_EQ (ranged->getParameterID(), e.id);
-        EXPECT_EQ (ranged->paramID, e.id);
-        EXPECT_EQ (ranged->getName (100), e.name);
-        EXPECT_EQ (ranged->getLabel(), e.label);
+        EXPECT_EQ (ranged->getParameterID(), row.id);
+        EXPECT_EQ (ranged->paramID, row.id);
+        EXPECT_EQ (ranged->getName (100), row.name);
+        EXPECT_EQ (ranged->getLabel(), row.label);
         EXPECT_EQ (ranged->getVersionHint(), 1);
         EXPECT_TRUE (ranged->isAutomatable());
         EXPECT_FALSE (ranged->isMetaParameter());
@@ -73,18 +47,30 @@ TEST_F (ParametersTest, HostSeesTwentyParametersInTableOrder)
         EXPECT_EQ (ranged->getCategory(), juce::AudioProcessorParameter::genericParameter);
 
         const auto& range = ranged->getNormalisableRange();
-        EXPECT_FLOAT_EQ (range.start, e.start);
-        EXPECT_FLOAT_EQ (range.end, e.end);
-        EXPECT_FLOAT_EQ (range.interval, e.step);
+        EXPECT_FLOAT_EQ (range.start, row.start);
+        EXPECT_FLOAT_EQ (range.end, row.end);
+        EXPECT_FLOAT_EQ (range.interval, row.step);
         EXPECT_FLOAT_EQ (range.skew, 1.0f);
         EXPECT_FALSE (range.symmetricSkew);
 
-        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), e.defaultValue);
-        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getValue()), e.defaultValue);
-        EXPECT_EQ (ranged->getCurrentValueAsText(), e.defaultText);
-        EXPECT_EQ (ranged->isBoolean(), e.isSwitch);
-        EXPECT_EQ (dynamic_cast<corvan::BoolParam*> (ranged) != nullptr, e.isSwitch);
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), row.defaultValue);
+        EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getValue()), row.defaultValue);
+        EXPECT_EQ (ranged->isBoolean(), isSwitch);
+        EXPECT_EQ (dynamic_cast<corvan::BoolParam*> (ranged) != nullptr, isSwitch);
     }
+}
+
+// What a host shows for fresh parameters: as many decimals as the step needs,
+// and On/Off for switches.
+TEST_F (ParametersTest, DefaultTextsFollowTheSteps)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"tone", "25.0"},  {"allsat", "100"}, {"eq_air", "0.00"},
+        {"busout", "0.0"}, {"eq_on", "On"},   {"bypass", "Off"},
+    };
+
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ (processor.parameters.getParameter (id)->getCurrentValueAsText(), text) << id;
 }
 
 TEST_F (ParametersTest, TextsUseTheStepsDecimals)

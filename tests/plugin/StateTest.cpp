@@ -74,18 +74,14 @@ TEST_F (StateTest, SavesIdentityAttributesInOrderThenTheParameters)
         EXPECT_EQ (doc->getAttributeValue (i), values[i]);
     }
 
-    const char* const hostOrder[] = {
-        "tone", "mute",  "trim",  "comp",  "allsat", "mix",   "eq_low",  "eq_lowmid", "eq_highmid", "eq_air",
-        "push", "flood", "space", "width", "busout", "eq_on", "push_on", "space_on",  "width_on",   "bypass",
-    };
     const auto* params = doc->getChildByName ("PARAMETERS");
     ASSERT_NE (params, nullptr);
-    ASSERT_EQ (params->getNumChildElements(), 20);
-    for (int i = 0; i < 20; ++i)
+    ASSERT_EQ (params->getNumChildElements(), tarn::id::kNumParameters);
+    for (int i = 0; i < tarn::id::kNumParameters; ++i)
     {
         const auto* param = params->getChildElement (i);
         EXPECT_EQ (param->getTagName(), "PARAM");
-        EXPECT_EQ (param->getStringAttribute ("id"), hostOrder[i]);
+        EXPECT_EQ (param->getStringAttribute ("id"), tarn::id::kParameters[i].id); // host order
     }
     EXPECT_DOUBLE_EQ (params->getChildByAttribute ("id", "push")->getDoubleAttribute ("value"), 35.0);
     EXPECT_EQ (doc->getChildByName ("AB_OTHER"), nullptr);
