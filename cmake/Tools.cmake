@@ -5,7 +5,8 @@ file(GLOB TARN_TOOL_DIRS LIST_DIRECTORIES TRUE RELATIVE "${PROJECT_SOURCE_DIR}/t
     CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/*")
 foreach(dir IN LISTS TARN_TOOL_DIRS)
     file(GLOB tool_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tools/${dir}/*.cpp")
-    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tools/${dir}" AND tool_sources)
+    # tools/render is the tarn-render program, built with the product (Render.cmake).
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tools/${dir}" AND tool_sources AND NOT dir STREQUAL "render")
         add_executable(tarn_${dir} ${tool_sources})
         target_link_libraries(tarn_${dir} PRIVATE tarn::core)
     endif()

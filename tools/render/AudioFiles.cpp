@@ -1,0 +1,195 @@
+#include "AudioFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace tarn::render
+{
+namespace
+{
+    std::string lowerExtension (const std::string& path)
+    {
+        auto ext = std::filesystem::path (path).extension().string();
+        std::transform (ext.begin(), ext.end(), ext.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+        return ext;
+    }
+
+    /** A name for the temporary file in the destination's folder, unique in this process. */
+    std::string temporaryNameFor (const std::string& destination)
+    {
+        static std::atomic<int> counter { 0 };
+        const std::filesystem::path target (destination);
+        const auto name = "." + target.filename().string() + ".tmp-" + std::to_string (::getpid()) + "-"
+                          + std::to_string (counter.fetch_add (1));
+        return (target.parent_path() / name).string();
+    }
+} // namespace
+
+//==============================================================================
+StemReader::StemReader (const std::string& path)
+{
+    std::error_code ec;
+    if (! std::filesystem::is_regular_file (path, ec))
+    {
+        errorText = "cannot read stem " + path + ": no such file";
+        return;
+    }
+
+    file = sf_open (path.c_str(), SFM_READ, &info);
+
+    if (file == nullptr)
+    {
+        errorText = "cannot read stem " + path + ": " + sf_strerror (nullptr);
+        return;
+    }
+
+    if (info.channels < 1 || info.channels > 2)
+    {
+        errorText = "stem " + path + " has " + std::to_string (info.channels)
+                    + " channels; stems are mono or stereo";
+        sf_close (file);
+        file = nullptr;
+    }
+}
+
+StemReader::~StemReader()
+{
+    if (file != nullptr)
+        sf_close (file);
+}
+
+void StemReader::read (float* const* destination, int n)
+{
+    interleaved.resize (static_cast<size_t> (n) * static_cast<size_t> (info.channels));
+    const auto got = file != nullptr ? sf_readf_float (file, interleaved.data(), n) : 0;
+
+    for (int ch = 0; ch < info.channels; ++ch)
+    {
+        for (int i = 0; i < got; ++i)
+            destination[ch][i] = interleaved[static_cast<size_t> (i * info.channels + ch)];
+
+        std::fill (destination[ch] + std::max<sf_count_t> (got, 0), destination[ch] + n, 0.0f);
+    }
+}
+
+//==============================================================================
+int mixFileFormat (const std::string& path, SampleFormat format, std::string& error)
+{
+    const auto ext = lowerExtension (path);
+    int container = 0;
+
+    if (ext == ".wav")
+        container = SF_FORMAT_WAV;
+    else if (ext == ".aif" || ext == ".aiff")
+        container = SF_FORMAT_AIFF;
+    else if (ext == ".flac")
+        container = SF_FORMAT_FLAC;
+    else
+    {
+        error = "cannot tell the file type of " + path + ": use .wav, .aiff, .aif or .flac";
+        return 0;
+    }
+
+    int subtype = 0;
+    switch (format)
+    {
+        case SampleFormat::pcm16: subtype = SF_FORMAT_PCM_16; break;
+        case SampleFormat::pcm24: subtype = SF_FORMAT_PCM_24; break;
+        case SampleFormat::pcm32: subtype = SF_FORMAT_PCM_32; break;
+        case SampleFormat::float32: subtype = SF_FORMAT_FLOAT; break;
+    }
+
+    if (container == SF_FORMAT_FLAC && (subtype == SF_FORMAT_PCM_32 || subtype == SF_FORMAT_FLOAT))
+    {
+        error = "FLAC holds 16 or 24 bits: use --format pcm16 or pcm24 for " + path;
+        return 0;
+    }
+
+    return container | subtype;
+}
+
+MixWriter::MixWriter (const std::string& path, int sampleRate, int channels, SampleFormat format)
+    : destination (path)
+    , temporary (temporaryNameFor (path))
+    , channelCount (channels)
+{
+    SF_INFO info {};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = mixFileFormat (path, format, errorText);
+
+    if (info.format == 0)
+        return;
+
+    file = sf_open (temporary.c_str(), SFM_WRITE, &info);
+
+    if (file == nullptr)
+    {
+        errorText = "cannot write " + path + ": " + sf_strerror (nullptr);
+        return;
+    }
+
+    // Out-of-range samples clip at full scale in integer formats instead of wrapping.
+    sf_command (file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+MixWriter::~MixWriter()
+{
+    discard();
+}
+
+bool MixWriter::write (const float* const* source, int n)
+{
+    if (file == nullptr)
+        return false;
+
+    interleaved.resize (static_cast<size_t> (n) * static_cast<size_t> (channelCount));
+    for (int ch = 0; ch < channelCount; ++ch)
+        for (int i = 0; i < n; ++i)
+            interleaved[static_cast<size_t> (i * channelCount + ch)] = source[ch][i];
+
+    if (sf_writef_float (file, interleaved.data(), n) != n)
+    {
+        errorText = "cannot write " + destination + ": " + sf_strerror (file);
+        return false;
+    }
+
+    return true;
+}
+
+bool MixWriter::commit()
+{
+    if (file == nullptr)
+        return false;
+
+    const auto closed = sf_close (file) == 0;
+    file = nullptr;
+
+    if (! closed || std::rename (temporary.c_str(), destination.c_str()) != 0)
+    {
+        errorText = "cannot write " + destination;
+        std::remove (temporary.c_str());
+        return false;
+    }
+
+    temporary.clear();
+    return true;
+}
+
+void MixWriter::discard()
+{
+    if (file != nullptr)
+    {
+        sf_close (file);
+        file = nullptr;
+    }
+
+    if (! temporary.empty())
+        std::remove (temporary.c_str());
+}
+
+} // namespace tarn::render

@@ -1,0 +1,66 @@
+#pragma once
+
+// The report's level measures of one signal: sample and true peak, RMS,
+// integrated loudness and loudness range (EBU R 128, through libebur128).
+
+#include <ebur128.h>
+
+#include <vector>
+
+namespace tarn::render
+{
+
+/** Measures of one signal, once it has been fed whole. Levels in dB (dBFS,
+    dBTP, LUFS); minus infinity for silence. */
+struct Levels
+{
+    double samplePeakDb = 0.0;
+    double truePeakDb = 0.0;
+    double rmsDb = 0.0;
+    double loudnessLufs = 0.0;
+    double loudnessRangeLu = 0.0;
+};
+
+/** Takes a signal block by block and measures it. */
+class LevelMeter final
+{
+public:
+    LevelMeter (int channels, int sampleRate);
+    ~LevelMeter();
+
+    LevelMeter (const LevelMeter&) = delete;
+    LevelMeter& operator= (const LevelMeter&) = delete;
+
+    /** Adds n frames, one array per channel. */
+    void add (const float* const* channels, int n);
+
+    /** The measures of everything added so far. */
+    Levels levels() const;
+
+private:
+    ebur128_state* state = nullptr;
+    int channelCount = 1;
+    double sumOfSquares = 0.0;
+    long long samplesSeen = 0;
+    float samplePeak = 0.0f;
+    std::vector<float> interleaved;
+};
+
+/** Largest and mean gain reduction over the blocks of a render, in dB. */
+struct ReductionStats
+{
+    double sum = 0.0;
+    double largest = 0.0;
+    long long blocks = 0;
+
+    void add (float reductionDb) noexcept
+    {
+        sum += reductionDb;
+        largest = blocks == 0 || reductionDb > largest ? reductionDb : largest;
+        ++blocks;
+    }
+
+    double mean() const noexcept { return blocks > 0 ? sum / static_cast<double> (blocks) : 0.0; }
+};
+
+} // namespace tarn::render
