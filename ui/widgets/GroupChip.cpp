@@ -12,17 +12,16 @@ namespace
     constexpr float kLabelSize = 10.5f;
     constexpr float kLabelKerning = 0.08f;
 
-    /** Gives every choosable item of a menu (and of its sub-menus) the next free ID. */
-    void renumberItems (juce::PopupMenu& menu, int& nextId)
+    /** Moves every item of a menu (and of its sub-menus) whose ID is a group number to the next free ID. */
+    void moveOffGroupIds (juce::PopupMenu& menu, int& nextId)
     {
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             auto& item = it.getItem();
 
             if (item.subMenu != nullptr)
-                renumberItems (*item.subMenu, nextId);
-            else if (!item.isSeparator && !item.isSectionHeader &&
-                     (item.itemID != 0 || item.action != nullptr))
+                moveOffGroupIds (*item.subMenu, nextId);
+            else if (item.itemID >= 1 && item.itemID <= GroupChip::kGroups)
                 item.itemID = nextId++;
         }
     }
@@ -63,13 +62,13 @@ juce::PopupMenu GroupChip::buildMenu() const
 
     if (auto filler = optionsFiller)
     {
-        // The options section is filled on its own and renumbered: its items
-        // keep their actions, but a group number must only ever mean a group.
+        // The options section is filled on its own: its items keep their
+        // actions, but an ID that is a group number must only ever mean a group.
         juce::PopupMenu options;
         filler (options);
 
         auto nextId = kFirstOptionsItemId;
-        renumberItems (options, nextId);
+        moveOffGroupIds (options, nextId);
 
         for (juce::PopupMenu::MenuItemIterator it (options); it.next();)
             menu.addItem (it.getItem());
@@ -95,7 +94,9 @@ void GroupChip::openMenu()
     if (auto provider = pickProvider)
         handler = provider();
 
-    if (safe == nullptr)
+    // Without a display there is nothing to show the menu on (and JUCE would
+    // fail to create its window).
+    if (safe == nullptr || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return;
 
     auto menu = buildMenu();

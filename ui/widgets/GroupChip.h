@@ -17,7 +17,7 @@ class GroupChip final : public ArmedControl
 public:
     /** Groups on offer, numbered from 1. */
     static constexpr int kGroups = 8;
-    /** Menu item IDs from here up belong to the options section, clear of the group IDs 1-8. */
+    /** Options items whose IDs would read as a group (1-8) get IDs from here up. */
     static constexpr int kFirstOptionsItemId = 1001;
 
     GroupChip();
@@ -35,13 +35,15 @@ public:
     int shownGroup = 1;
 
     //==============================================================================
-    /** Asks the pick provider for a handler and shows the menu below the chip, asynchronously. */
+    /** Asks the pick provider for a handler and shows the menu below the chip,
+        asynchronously (nothing is shown without a display).
+    */
     void openMenu();
 
     /** The menu openMenu() shows: "Group 1" to "Group 8" with IDs 1-8, the shown
-        group ticked, then the options filler's section. The options items get
-        IDs from kFirstOptionsItemId up (their actions are kept), so that they
-        can be chosen and never read as a group.
+        group ticked, then the options filler's section. An options item whose
+        ID is a group number gets one from kFirstOptionsItemId up (its action
+        is kept), so that choosing it never reads as a group.
     */
     juce::PopupMenu buildMenu() const;
 
