@@ -226,31 +226,27 @@ static void renderSwitches (Output& out)
                          {false, true, true, "off, pressed"}, {true, false, false, "on"},
                          {true, true, false, "on, hover"},    {true, true, true, "on, pressed"}};
 
+    // A switch of the given size on a Bus view panel, drawn in a state.
+    const auto drawSwitch = [] (auto makeButton, int width, int height, State state)
+    {
+        return [=] (juce::Graphics& g, juce::Rectangle<int> area)
+        {
+            panel (g, area);
+            auto button = makeButton();
+            button->setToggleState (state.on, juce::dontSendNotification);
+            button->setBounds (area.withSizeKeepingCentre (width, height));
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (button->getPosition());
+            button->paintButton (g, state.highlighted, state.down);
+        };
+    };
+
     for (int i = 0; i < 6; ++i)
     {
-        const auto state = states[i];
-        sheet.draw (gridCell (i, 0, kCellWidth, kCellHeight), juce::String ("FLOOD ") + state.text,
-                    [state] (juce::Graphics& g, juce::Rectangle<int> area)
-                    {
-                        panel (g, area);
-                        FloodSwitch button;
-                        button.setToggleState (state.on, juce::dontSendNotification);
-                        button.setBounds (area.withSizeKeepingCentre (56, 17));
-                        juce::Graphics::ScopedSaveState saved (g);
-                        g.setOrigin (button.getPosition());
-                        button.paintButton (g, state.highlighted, state.down);
-                    });
-        sheet.draw (gridCell (i, 1, kCellWidth, kCellHeight), juce::String ("power ") + state.text,
-                    [state] (juce::Graphics& g, juce::Rectangle<int> area)
-                    {
-                        panel (g, area);
-                        ModulePower button;
-                        button.setToggleState (state.on, juce::dontSendNotification);
-                        button.setBounds (area.withSizeKeepingCentre (18, 18));
-                        juce::Graphics::ScopedSaveState saved (g);
-                        g.setOrigin (button.getPosition());
-                        button.paintButton (g, state.highlighted, state.down);
-                    });
+        sheet.draw (gridCell (i, 0, kCellWidth, kCellHeight), juce::String ("FLOOD ") + states[i].text,
+                    drawSwitch ([] { return std::make_unique<FloodSwitch>(); }, 56, 17, states[i]));
+        sheet.draw (gridCell (i, 1, kCellWidth, kCellHeight), juce::String ("power ") + states[i].text,
+                    drawSwitch ([] { return std::make_unique<ModulePower>(); }, 18, 18, states[i]));
     }
 
     sheet.save (out, "widgets-switches");

@@ -36,13 +36,8 @@ namespace
     constexpr float kBarRadius = 2.0f;
     constexpr float kPeakThickness = 1.35f;
 
-    struct Tick
-    {
-        float dB;
-        const char* label;
-    };
-    constexpr Tick kTicks[]{{0.0f, "0"},     {-6.0f, "-6"},   {-12.0f, "-12"},
-                            {-24.0f, "-24"}, {-48.0f, "-48"}, {-120.0f, "-120"}};
+    constexpr MeterTick kTicks[]{{0.0f, "0"},     {-6.0f, "-6"},   {-12.0f, "-12"},
+                                 {-24.0f, "-24"}, {-48.0f, "-48"}, {-120.0f, "-120"}};
 
     /** The readout's scale, shrunk where the text at the meter's scale would be wider than the room. */
     float fittedReadoutScale (const juce::String& value, const juce::String& unit, float scale, float room)

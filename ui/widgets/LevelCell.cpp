@@ -14,12 +14,7 @@ namespace
     constexpr float kPeakReach = 1.0f; // the peak line stands out of the track by this, above and below
     constexpr float kTickReach = 3.0f; // ticks run from the track down towards their labels
 
-    struct Tick
-    {
-        float dB;
-        const char* label;
-    };
-    constexpr Tick kTicks[]{{-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}};
+    constexpr MeterTick kTicks[]{{-24.0f, "-24"}, {-12.0f, "-12"}, {0.0f, "0"}};
 } // namespace
 
 LevelCell::LevelCell() = default;

@@ -15,6 +15,13 @@ inline constexpr float kMeterFloorDb = -120.0f;
 */
 float meterFraction (float dB) noexcept;
 
+/** A mark on a meter's scale: a level and its label. */
+struct MeterTick
+{
+    float dB;
+    const char* label;
+};
+
 /** A level as the meters print it: one decimal ("-3.2"), or "-inf" at or below silenceAt
     (and for a non-finite level).
 */
