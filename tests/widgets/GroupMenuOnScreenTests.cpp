@@ -22,9 +22,10 @@ namespace
 const auto windowManagerAtoms =
     std::getenv ("DISPLAY") != nullptr ? std::make_unique<tarn::test::WindowManagerAtoms>() : nullptr;
 
+/** Only the display the environment names: without one, JUCE would try ":0.0". */
 bool haveDisplay()
 {
-    return !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+    return windowManagerAtoms != nullptr && !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
 /** The popup menu window that is open now, if any. */
