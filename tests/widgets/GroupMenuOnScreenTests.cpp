@@ -18,9 +18,21 @@ using tarn::widgets::GroupChip;
 
 namespace
 {
+/** Without a named display JUCE falls back to ":0.0", which on a shared build
+    machine may be anybody's server: the chip would open its menus there. This
+    suite names a display that cannot exist instead, and so stays headless.
+*/
+bool displayNamed()
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+        return true;
+
+    ::setenv ("DISPLAY", ":65000", 0);
+    return false;
+}
+
 /** Made at start-up, before JUCE looks the atoms up on its own connection. */
-const auto windowManagerAtoms =
-    std::getenv ("DISPLAY") != nullptr ? std::make_unique<tarn::test::WindowManagerAtoms>() : nullptr;
+const auto windowManagerAtoms = displayNamed() ? std::make_unique<tarn::test::WindowManagerAtoms>() : nullptr;
 
 /** Only the display the environment names: without one, JUCE would try ":0.0". */
 bool haveDisplay()
