@@ -8,12 +8,12 @@
 #include "ui/widgets/KnobFeels.h"
 
 #include "ControlsTestSupport.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
-#include <dlfcn.h>
 
 using namespace tarn::test;
 using tarn::widgets::ExactKnob;
@@ -51,54 +51,6 @@ bool haveDisplay()
     return std::getenv ("DISPLAY") != nullptr;
 }
 
-/** A bare X server (xvfb-run without a window manager) lacks the window-manager
-    atoms that JUCE's windows set, and refuses the window. This connection
-    interns them, and stays open so that the server keeps them meanwhile.
-*/
-class WindowManagerAtoms final
-{
-public:
-    WindowManagerAtoms()
-    {
-        library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-
-        if (library == nullptr)
-            return;
-
-        auto openDisplay = reinterpret_cast<void* (*) (const char*)> (dlsym (library, "XOpenDisplay"));
-        auto internAtom =
-            reinterpret_cast<unsigned long (*) (void*, const char*, int)> (dlsym (library, "XInternAtom"));
-        closeDisplay = reinterpret_cast<int (*) (void*)> (dlsym (library, "XCloseDisplay"));
-
-        if (openDisplay == nullptr || internAtom == nullptr || closeDisplay == nullptr)
-            return;
-
-        display = openDisplay (nullptr);
-
-        if (display == nullptr)
-            return;
-
-        for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
-                           "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA"})
-            internAtom (display, name, 0);
-    }
-
-    ~WindowManagerAtoms()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-private:
-    void* library = nullptr;
-    void* display = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-};
-
 /** Moves the real pointer of the stage's window (hover), or presses and drags it. */
 void pointer (juce::Component& stage, juce::Point<float> pos, bool buttonDown)
 {
@@ -127,7 +79,7 @@ TEST (KnobGallery, BothLayoutsIdleDraggedHoveredAndRefused)
 
     std::vector<std::vector<juce::Image>> pictures;
     const auto onScreen = haveDisplay();
-    std::optional<WindowManagerAtoms> atoms;
+    std::optional<tarn::test::WindowManagerAtoms> atoms;
 
     if (onScreen)
         atoms.emplace();
