@@ -51,3 +51,10 @@ foreach(dir IN LISTS TARN_TEST_DIRS)
 endforeach()
 
 add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
+
+# The tarn-render suite runs the built program and links its library.
+if(TARGET tarn_tests_render)
+    target_link_libraries(tarn_tests_render PRIVATE tarn_render_lib)
+    target_compile_definitions(tarn_tests_render PRIVATE TARN_RENDER_BINARY="$<TARGET_FILE:tarn_render>")
+    add_dependencies(tarn_tests_render tarn_render)
+endif()

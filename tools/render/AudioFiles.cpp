@@ -14,17 +14,18 @@ namespace
     std::string lowerExtension (const std::string& path)
     {
         auto ext = std::filesystem::path (path).extension().string();
-        std::transform (ext.begin(), ext.end(), ext.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+        std::transform (ext.begin(), ext.end(), ext.begin(),
+                        [] (unsigned char c) { return (char) std::tolower (c); });
         return ext;
     }
 
     /** A name for the temporary file in the destination's folder, unique in this process. */
     std::string temporaryNameFor (const std::string& destination)
     {
-        static std::atomic<int> counter { 0 };
+        static std::atomic<int> counter{0};
         const std::filesystem::path target (destination);
-        const auto name = "." + target.filename().string() + ".tmp-" + std::to_string (::getpid()) + "-"
-                          + std::to_string (counter.fetch_add (1));
+        const auto name = "." + target.filename().string() + ".tmp-" + std::to_string (::getpid()) + "-" +
+                          std::to_string (counter.fetch_add (1));
         return (target.parent_path() / name).string();
     }
 } // namespace
@@ -33,7 +34,7 @@ namespace
 StemReader::StemReader (const std::string& path)
 {
     std::error_code ec;
-    if (! std::filesystem::is_regular_file (path, ec))
+    if (!std::filesystem::is_regular_file (path, ec))
     {
         errorText = "cannot read stem " + path + ": no such file";
         return;
@@ -49,8 +50,8 @@ StemReader::StemReader (const std::string& path)
 
     if (info.channels < 1 || info.channels > 2)
     {
-        errorText = "stem " + path + " has " + std::to_string (info.channels)
-                    + " channels; stems are mono or stereo";
+        errorText =
+            "stem " + path + " has " + std::to_string (info.channels) + " channels; stems are mono or stereo";
         sf_close (file);
         file = nullptr;
     }
@@ -97,10 +98,18 @@ int mixFileFormat (const std::string& path, SampleFormat format, std::string& er
     int subtype = 0;
     switch (format)
     {
-        case SampleFormat::pcm16: subtype = SF_FORMAT_PCM_16; break;
-        case SampleFormat::pcm24: subtype = SF_FORMAT_PCM_24; break;
-        case SampleFormat::pcm32: subtype = SF_FORMAT_PCM_32; break;
-        case SampleFormat::float32: subtype = SF_FORMAT_FLOAT; break;
+        case SampleFormat::pcm16:
+            subtype = SF_FORMAT_PCM_16;
+            break;
+        case SampleFormat::pcm24:
+            subtype = SF_FORMAT_PCM_24;
+            break;
+        case SampleFormat::pcm32:
+            subtype = SF_FORMAT_PCM_32;
+            break;
+        case SampleFormat::float32:
+            subtype = SF_FORMAT_FLOAT;
+            break;
     }
 
     if (container == SF_FORMAT_FLAC && (subtype == SF_FORMAT_PCM_32 || subtype == SF_FORMAT_FLOAT))
@@ -117,7 +126,7 @@ MixWriter::MixWriter (const std::string& path, int sampleRate, int channels, Sam
     , temporary (temporaryNameFor (path))
     , channelCount (channels)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
     info.format = mixFileFormat (path, format, errorText);
@@ -169,7 +178,7 @@ bool MixWriter::commit()
     const auto closed = sf_close (file) == 0;
     file = nullptr;
 
-    if (! closed || std::rename (temporary.c_str(), destination.c_str()) != 0)
+    if (!closed || std::rename (temporary.c_str(), destination.c_str()) != 0)
     {
         errorText = "cannot write " + destination;
         std::remove (temporary.c_str());
@@ -188,7 +197,7 @@ void MixWriter::discard()
         file = nullptr;
     }
 
-    if (! temporary.empty())
+    if (!temporary.empty())
         std::remove (temporary.c_str());
 }
 

@@ -35,7 +35,7 @@ public:
     void read (float* const* destination, int n);
 
 private:
-    SF_INFO info {};
+    SF_INFO info{};
     SNDFILE* file = nullptr;
     std::string errorText;
     std::vector<float> interleaved;

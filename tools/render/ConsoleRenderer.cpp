@@ -33,7 +33,7 @@ namespace
     std::string loadStateFile (Processor& p, const std::string& path)
     {
         std::ifstream in (path, std::ios::binary);
-        if (! in)
+        if (!in)
             return "cannot read the state file " + path;
 
         std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
@@ -68,7 +68,8 @@ namespace
         juce::MemoryBlock block;
         p.getStateInformation (block);
         std::ofstream out (path, std::ios::binary | std::ios::trunc);
-        out.write (static_cast<const char*> (block.getData()), static_cast<std::streamsize> (block.getSize()));
+        out.write (static_cast<const char*> (block.getData()),
+                   static_cast<std::streamsize> (block.getSize()));
         return out ? std::string() : "cannot write the state file " + path.string();
     }
 
@@ -99,7 +100,8 @@ namespace
     };
 } // namespace
 
-std::string renderJob (const RenderJob& job, RenderReport& report, const std::function<void (double)>& progress)
+std::string renderJob (const RenderJob& job, RenderReport& report,
+                       const std::function<void (double)>& progress)
 {
     const auto started = std::chrono::steady_clock::now();
     std::vector<Strip> strips (job.stems.size());
@@ -114,17 +116,19 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
         auto& strip = strips[s];
         strip.reader = std::make_unique<StemReader> (job.stems[s].path);
 
-        if (! strip.reader->isOpen())
+        if (!strip.reader->isOpen())
             return strip.reader->error();
 
         const auto stemRate = strip.reader->sampleRate();
         if (stemRate < kLowestRate || stemRate > kHighestRate)
-            return "stem " + job.stems[s].path + " is at " + std::to_string (stemRate) + " Hz; stems run at "
-                   + std::to_string (kLowestRate) + " to " + std::to_string (kHighestRate) + " Hz";
+            return "stem " + job.stems[s].path + " is at " + std::to_string (stemRate) +
+                   " Hz; stems run at " + std::to_string (kLowestRate) + " to " +
+                   std::to_string (kHighestRate) + " Hz";
 
         if (rate != 0 && stemRate != rate)
-            return "stem " + job.stems[s].path + " is at " + std::to_string (stemRate) + " Hz but "
-                   + job.stems[0].path + " is at " + std::to_string (rate) + " Hz; all stems must share one rate";
+            return "stem " + job.stems[s].path + " is at " + std::to_string (stemRate) + " Hz but " +
+                   job.stems[0].path + " is at " + std::to_string (rate) +
+                   " Hz; all stems must share one rate";
 
         rate = stemRate;
         longest = std::max (longest, strip.reader->frames());
@@ -136,14 +140,14 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
     group::GroupRegistry registry;
     auto bus = std::make_unique<Processor> (registry);
 
-    if (! job.bus.statePath.empty())
-        if (auto error = loadStateFile (*bus, job.bus.statePath); ! error.empty())
+    if (!job.bus.statePath.empty())
+        if (auto error = loadStateFile (*bus, job.bus.statePath); !error.empty())
             return error;
 
     bus->setMode (Role::Bus);
     bus->setGroup (0);
 
-    if (! job.bus.program.empty())
+    if (!job.bus.program.empty())
     {
         const auto index = programIndex (job.bus.program);
         if (index < 0)
@@ -151,19 +155,19 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
         bus->setCurrentProgram (index);
     }
 
-    if (! job.bus.preset.empty())
-        if (auto error = applyUserPreset (*bus, job.bus.preset); ! error.empty())
+    if (!job.bus.preset.empty())
+        if (auto error = applyUserPreset (*bus, job.bus.preset); !error.empty())
             return error;
 
     for (const auto& setting : job.bus.settings)
         setParameter (*bus, setting);
 
-    if (job.bus.useB || ! job.bus.settingsB.empty())
+    if (job.bus.useB || !job.bus.settingsB.empty())
     {
         bus->toggleAB(); // B starts as a copy of A and is now live
         for (const auto& setting : job.bus.settingsB)
             setParameter (*bus, setting);
-        if (! job.bus.useB)
+        if (!job.bus.useB)
             bus->toggleAB();
     }
 
@@ -173,8 +177,8 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
         const auto& stem = job.stems[s];
         strip.channel = std::make_unique<Processor> (registry);
 
-        if (! stem.statePath.empty())
-            if (auto error = loadStateFile (*strip.channel, stem.statePath); ! error.empty())
+        if (!stem.statePath.empty())
+            if (auto error = loadStateFile (*strip.channel, stem.statePath); !error.empty())
                 return error;
 
         // Whatever the state said, a stem's instance is a Channel of the Bus's console.
@@ -185,7 +189,7 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
             setParameter (*strip.channel, setting);
 
         strip.report.name = stemName (stem);
-        if (! stem.name.empty() || stem.statePath.empty())
+        if (!stem.name.empty() || stem.statePath.empty())
             strip.channel->setLabel (strip.report.name);
 
         if (stem.solo && strip.channel->getMembership().slot().solo.load() == 0)
@@ -211,7 +215,7 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
     LevelMeter mixMeter (mixChannels, rate);
 
     MixWriter writer (job.outputPath, rate, mixChannels, job.format);
-    if (! writer.isOpen())
+    if (!writer.isOpen())
         return writer.error();
 
     // The run: every Channel, then the Bus, block by block, as a host runs them.
@@ -226,7 +230,8 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
 
         for (auto& strip : strips)
         {
-            juce::AudioBuffer<float> part (strip.buffer.getArrayOfWritePointers(), strip.buffer.getNumChannels(), n);
+            juce::AudioBuffer<float> part (strip.buffer.getArrayOfWritePointers(),
+                                           strip.buffer.getNumChannels(), n);
             strip.reader->read (part.getArrayOfWritePointers(), n);
             strip.channel->processBlock (part, midi);
             strip.meter->add (part.getArrayOfReadPointers(), n);
@@ -241,30 +246,31 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
         mixMeter.add (mixPart.getArrayOfReadPointers(), n);
         report.mix.reduction.add (bus->getMembership().slot().reduction.load());
 
-        if (! writer.write (mixPart.getArrayOfReadPointers(), n))
+        if (!writer.write (mixPart.getArrayOfReadPointers(), n))
             return writer.error();
 
         if (progress && blockIndex % reportEvery == 0)
             progress (static_cast<double> (done) / static_cast<double> (longest));
     }
 
-    if (! job.saveStateDir.empty())
+    if (!job.saveStateDir.empty())
     {
         std::error_code ec;
         std::filesystem::create_directories (job.saveStateDir, ec);
 
         for (size_t s = 0; s < strips.size(); ++s)
             if (auto error = saveStateFile (*strips[s].channel,
-                                            std::filesystem::path (job.saveStateDir)
-                                                / stateFileName (static_cast<int> (s), strips[s].report.name));
-                ! error.empty())
+                                            std::filesystem::path (job.saveStateDir) /
+                                                stateFileName (static_cast<int> (s), strips[s].report.name));
+                !error.empty())
                 return error;
 
-        if (auto error = saveStateFile (*bus, std::filesystem::path (job.saveStateDir) / "bus.tzstate"); ! error.empty())
+        if (auto error = saveStateFile (*bus, std::filesystem::path (job.saveStateDir) / "bus.tzstate");
+            !error.empty())
             return error;
     }
 
-    if (! writer.commit())
+    if (!writer.commit())
         return writer.error();
 
     if (progress)
@@ -282,8 +288,7 @@ std::string renderJob (const RenderJob& job, RenderReport& report, const std::fu
     report.sampleRate = rate;
     report.frames = longest;
     report.seconds = static_cast<double> (longest) / rate;
-    report.renderSeconds =
-        std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    report.renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
 
     // The Channels leave the console before the Bus, as a host closing a session would.
     for (auto& strip : strips)

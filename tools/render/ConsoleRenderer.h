@@ -29,8 +29,8 @@ struct RenderReport
     SignalReport mix;
     int sampleRate = 0;
     long long frames = 0;
-    double seconds = 0.0;        ///< length of the mix
-    double renderSeconds = 0.0;  ///< wall-clock time the render took
+    double seconds = 0.0;       ///< length of the mix
+    double renderSeconds = 0.0; ///< wall-clock time the render took
 };
 
 /** Runs a job. Returns an empty string on success, else the one-line reason;

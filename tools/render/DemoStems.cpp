@@ -38,18 +38,19 @@ namespace
             const auto eighth = std::fmod (t, kBeat / 2.0);
 
             // kick on every beat: a falling sine with a fast decay
-            const auto kick = std::sin (kTwoPi * (45.0 + 80.0 * std::exp (-beatPos * 30.0)) * beatPos)
-                              * std::exp (-beatPos * 7.0);
+            const auto kick = std::sin (kTwoPi * (45.0 + 80.0 * std::exp (-beatPos * 30.0)) * beatPos) *
+                              std::exp (-beatPos * 7.0);
             // snare on beats 2 and 4: noise and a body tone
             const auto snareOn = beat == 1 || beat == 3;
             const auto n = static_cast<double> (white (noise));
-            const auto snare = snareOn ? (0.6 * n + 0.4 * std::sin (kTwoPi * 190.0 * beatPos)) * std::exp (-beatPos * 18.0)
-                                       : 0.0;
+            const auto snare =
+                snareOn ? (0.6 * n + 0.4 * std::sin (kTwoPi * 190.0 * beatPos)) * std::exp (-beatPos * 18.0)
+                        : 0.0;
             // closed hat on every eighth, brighter noise
             const auto hat = static_cast<double> (white (noise)) * std::exp (-eighth * 90.0);
 
-            out[0][static_cast<size_t> (i)] = static_cast<float> (0.55 * kick + 0.35 * snare + 0.12 * hat);
-            out[1][static_cast<size_t> (i)] = static_cast<float> (0.55 * kick + 0.30 * snare + 0.16 * hat);
+            out[0][static_cast<size_t> (i)] = static_cast<float> (0.32 * kick + 0.2 * snare + 0.07 * hat);
+            out[1][static_cast<size_t> (i)] = static_cast<float> (0.32 * kick + 0.17 * snare + 0.09 * hat);
         }
 
         return out;
@@ -58,7 +59,7 @@ namespace
     Stereo bass()
     {
         Stereo out (1, std::vector<float> (static_cast<size_t> (kLength)));
-        const double notes[] = { 41.2, 41.2, 49.0, 36.7 }; // E1 E1 G1 D1, one per bar
+        const double notes[] = {41.2, 41.2, 49.0, 36.7}; // E1 E1 G1 D1, one per bar
         double phase = 0.0, low = 0.0;
 
         for (int i = 0; i < kLength; ++i)
@@ -71,7 +72,8 @@ namespace
             // a sawtooth through a gentle low-pass, plucked on every eighth
             const auto saw = 2.0 * phase - 1.0;
             low += (saw - low) * 0.06;
-            out[0][static_cast<size_t> (i)] = static_cast<float> (0.5 * low * (0.4 + 0.6 * std::exp (-notePos * 6.0)));
+            out[0][static_cast<size_t> (i)] =
+                static_cast<float> (0.3 * low * (0.4 + 0.6 * std::exp (-notePos * 6.0)));
         }
 
         return out;
@@ -80,10 +82,10 @@ namespace
     Stereo pad()
     {
         Stereo out (2, std::vector<float> (static_cast<size_t> (kLength)));
-        const double chords[4][3] = { { 164.8, 196.0, 246.9 }, // E minor
-                                      { 164.8, 196.0, 246.9 },
-                                      { 196.0, 246.9, 293.7 }, // G
-                                      { 146.8, 185.0, 220.0 } }; // D
+        const double chords[4][3] = {{164.8, 196.0, 246.9}, // E minor
+                                     {164.8, 196.0, 246.9},
+                                     {196.0, 246.9, 293.7},  // G
+                                     {146.8, 185.0, 220.0}}; // D
 
         for (int i = 0; i < kLength; ++i)
         {
@@ -95,11 +97,12 @@ namespace
             for (const auto f : chords[bar])
             {
                 left += std::sin (kTwoPi * f * 0.997 * t) + 0.3 * std::sin (kTwoPi * 2.0 * f * t);
-                right += std::sin (kTwoPi * f * 1.003 * t + 0.7) + 0.3 * std::sin (kTwoPi * 2.0 * f * t + 0.3);
+                right +=
+                    std::sin (kTwoPi * f * 1.003 * t + 0.7) + 0.3 * std::sin (kTwoPi * 2.0 * f * t + 0.3);
             }
 
-            out[0][static_cast<size_t> (i)] = static_cast<float> (0.08 * swell * left);
-            out[1][static_cast<size_t> (i)] = static_cast<float> (0.08 * swell * right);
+            out[0][static_cast<size_t> (i)] = static_cast<float> (0.05 * swell * left);
+            out[1][static_cast<size_t> (i)] = static_cast<float> (0.05 * swell * right);
         }
 
         return out;
@@ -108,14 +111,14 @@ namespace
     std::string writeStem (const std::filesystem::path& path, const Stereo& channels)
     {
         MixWriter writer (path.string(), kRate, static_cast<int> (channels.size()), SampleFormat::pcm24);
-        if (! writer.isOpen())
+        if (!writer.isOpen())
             return writer.error();
 
         std::vector<const float*> pointers;
         for (const auto& channel : channels)
             pointers.push_back (channel.data());
 
-        if (! writer.write (pointers.data(), kLength) || ! writer.commit())
+        if (!writer.write (pointers.data(), kLength) || !writer.commit())
             return writer.error();
 
         return {};
@@ -138,17 +141,17 @@ RenderJob makeDemo (const std::string& folder, std::string& error)
     };
 
     const Stem stems[] = {
-        { "drums.wav", "Drums", drums, { { id::tone, 45.0f }, { id::comp, 40.0f } } },
-        { "bass.wav", "Bass", bass, { { id::tone, 60.0f }, { id::comp, 25.0f }, { id::trim, -1.5f } } },
-        { "pad.wav", "Pad", pad, { { id::tone, 20.0f }, { id::trim, -3.0f } } },
+        {"drums.wav", "Drums", drums, {{id::tone, 45.0f}, {id::comp, 40.0f}}},
+        {"bass.wav", "Bass", bass, {{id::tone, 60.0f}, {id::comp, 25.0f}, {id::trim, -1.5f}}},
+        {"pad.wav", "Pad", pad, {{id::tone, 20.0f}, {id::trim, -3.0f}}},
     };
 
     for (const auto& stem : stems)
     {
-        if (error = writeStem (dir / stem.file, stem.make()); ! error.empty())
+        if (error = writeStem (dir / stem.file, stem.make()); !error.empty())
             return {};
 
-        job.stems.push_back ({ (dir / stem.file).string(), stem.name, {}, stem.settings, false });
+        job.stems.push_back ({(dir / stem.file).string(), stem.name, {}, stem.settings, false});
     }
 
     job.bus.program = "Mix Bus Glue";

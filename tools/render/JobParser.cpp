@@ -23,7 +23,7 @@ namespace
         char* end = nullptr;
         const auto v = std::strtod (text.c_str(), &end);
 
-        if (end != text.c_str() + text.size() || errno == ERANGE || ! std::isfinite (v))
+        if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite (v))
             return false;
 
         out = static_cast<float> (v);
@@ -32,11 +32,11 @@ namespace
 
     bool readSwitch (const std::string& text, float& out)
     {
-        for (const auto* on : { "on", "1", "true", "yes" })
+        for (const auto* on : {"on", "1", "true", "yes"})
             if (text == on)
                 return out = 1.0f, true;
 
-        for (const auto* off : { "off", "0", "false", "no" })
+        for (const auto* off : {"off", "0", "false", "no"})
             if (text == off)
                 return out = 0.0f, true;
 
@@ -54,7 +54,7 @@ namespace
     bool readBlockSize (const std::string& text, int& out)
     {
         float v = 0.0f;
-        if (! readNumber (text, v) || v != std::floor (v) || v < 1.0f || v > 8192.0f)
+        if (!readNumber (text, v) || v != std::floor (v) || v < 1.0f || v > 8192.0f)
             return false;
 
         out = static_cast<int> (v);
@@ -64,10 +64,10 @@ namespace
     bool readFormat (const std::string& text, SampleFormat& out)
     {
         const std::pair<const char*, SampleFormat> formats[] = {
-            { "pcm16", SampleFormat::pcm16 },
-            { "pcm24", SampleFormat::pcm24 },
-            { "pcm32", SampleFormat::pcm32 },
-            { "float", SampleFormat::float32 },
+            {"pcm16", SampleFormat::pcm16},
+            {"pcm24", SampleFormat::pcm24},
+            {"pcm32", SampleFormat::pcm32},
+            {"float", SampleFormat::float32},
         };
 
         for (const auto& [name, format] : formats)
@@ -88,7 +88,7 @@ namespace
     /** The stem options that map onto Channel parameters. */
     const char* channelParameterFor (const std::string& option)
     {
-        for (const auto* id : { id::tone, id::comp, id::trim })
+        for (const auto* id : {id::tone, id::comp, id::trim})
             if (option == std::string ("--") + id)
                 return id;
 
@@ -125,10 +125,10 @@ namespace
             }
             else if (c == '"')
             {
-                quoted = ! quoted;
+                quoted = !quoted;
                 inWord = true;
             }
-            else if (! quoted && (c == ' ' || c == '\t' || c == '\r'))
+            else if (!quoted && (c == ' ' || c == '\t' || c == '\r'))
             {
                 if (inWord)
                     words.push_back (word);
@@ -145,11 +145,12 @@ namespace
         if (inWord)
             words.push_back (word);
 
-        return ! quoted;
+        return !quoted;
     }
 } // namespace
 
-std::string checkSetting (const std::string& parameterId, const std::string& valueText, bool forBus, Setting& out)
+std::string checkSetting (const std::string& parameterId, const std::string& valueText, bool forBus,
+                          Setting& out)
 {
     const auto index = id::indexOf (parameterId);
 
@@ -164,20 +165,20 @@ std::string checkSetting (const std::string& parameterId, const std::string& val
 
     if (row.kind == id::Kind::toggle)
     {
-        if (! readSwitch (valueText, value))
+        if (!readSwitch (valueText, value))
             return "'" + parameterId + "' takes on or off, not '" + valueText + "'";
     }
     else
     {
-        if (! readNumber (valueText, value))
+        if (!readNumber (valueText, value))
             return "'" + parameterId + "' takes a number, not '" + valueText + "'";
 
         if (value < row.start || value > row.end)
-            return parameterId + " " + valueText + " is out of range: " + formatValue (row.start) + " to "
-                   + formatValue (row.end) + " " + row.label;
+            return parameterId + " " + valueText + " is out of range: " + formatValue (row.start) + " to " +
+                   formatValue (row.end) + " " + row.label;
     }
 
-    out = { row.id, value };
+    out = {row.id, value};
     return {};
 }
 
@@ -188,7 +189,8 @@ ParseResult parseArguments (const std::vector<std::string>& args)
     auto& job = result.command.job;
     std::string sessionPath;
 
-    auto fail = [&] (const std::string& message) {
+    auto fail = [&] (const std::string& message)
+    {
         result.error = message;
         return result;
     };
@@ -215,7 +217,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--demo")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
             result.command.action = Action::demo;
             result.command.demoDir = next();
@@ -224,7 +226,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--session")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
             sessionPath = next();
             continue;
@@ -232,7 +234,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "-o" || arg == "--output")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
             job.outputPath = next();
             continue;
@@ -240,7 +242,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--format")
         {
-            if (! hasValue || ! readFormat (args[i + 1], job.format))
+            if (!hasValue || !readFormat (args[i + 1], job.format))
                 return fail ("option --format takes pcm16, pcm24, pcm32 or float");
             ++i;
             continue;
@@ -248,7 +250,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--block")
         {
-            if (! hasValue || ! readBlockSize (args[i + 1], job.blockSize))
+            if (!hasValue || !readBlockSize (args[i + 1], job.blockSize))
                 return fail ("option --block takes a whole number of samples from 1 to 8192");
             ++i;
             continue;
@@ -256,7 +258,7 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--save-state")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
             job.saveStateDir = next();
             continue;
@@ -284,12 +286,12 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         if (arg == "--bus" || arg == "--b")
         {
             std::string key, value;
-            if (! hasValue || ! splitAssignment (args[i + 1], key, value))
+            if (!hasValue || !splitAssignment (args[i + 1], key, value))
                 return fail ("option " + arg + " takes ID=VALUE, for example push=40");
             ++i;
 
             Setting setting;
-            if (const auto error = checkSetting (key, value, true, setting); ! error.empty())
+            if (const auto error = checkSetting (key, value, true, setting); !error.empty())
                 return fail (error);
 
             (arg == "--bus" ? job.bus.settings : job.bus.settingsB).push_back (setting);
@@ -304,9 +306,9 @@ ParseResult parseArguments (const std::vector<std::string>& args)
 
         if (arg == "--program" || arg == "--preset" || arg == "--bus-state")
         {
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
-            auto& target = arg == "--program" ? job.bus.program
+            auto& target = arg == "--program"  ? job.bus.program
                            : arg == "--preset" ? job.bus.preset
                                                : job.bus.statePath;
             target = next();
@@ -318,11 +320,11 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         {
             if (currentStem() == nullptr)
                 return fail ("option " + arg + " must follow a stem");
-            if (! hasValue)
+            if (!hasValue)
                 return fail (needsValue());
 
             Setting setting;
-            if (const auto error = checkSetting (parameter, next(), false, setting); ! error.empty())
+            if (const auto error = checkSetting (parameter, next(), false, setting); !error.empty())
                 return fail (error);
 
             currentStem()->settings.push_back (setting);
@@ -336,10 +338,10 @@ ParseResult parseArguments (const std::vector<std::string>& args)
                 return fail ("option " + arg + " must follow a stem");
 
             if (arg == "--mute")
-                stem->settings.push_back ({ id::mute, 1.0f });
+                stem->settings.push_back ({id::mute, 1.0f});
             else if (arg == "--solo")
                 stem->solo = true;
-            else if (! hasValue)
+            else if (!hasValue)
                 return fail (needsValue());
             else if (arg == "--name")
                 stem->name = next();
@@ -356,15 +358,15 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         job.stems.back().path = arg;
     }
 
-    if (! sessionPath.empty())
+    if (!sessionPath.empty())
     {
-        if (! job.stems.empty())
+        if (!job.stems.empty())
             return fail ("give the stems either on the command line or in the session file, not both");
 
         std::string text;
         {
             std::ifstream in (sessionPath, std::ios::binary);
-            if (! in)
+            if (!in)
                 return fail ("cannot read the session file " + sessionPath);
             std::ostringstream s;
             s << in.rdbuf();
@@ -372,18 +374,18 @@ ParseResult parseArguments (const std::vector<std::string>& args)
         }
 
         auto session = parseSession (text, std::filesystem::path (sessionPath).parent_path().string());
-        if (! session.error.empty())
+        if (!session.error.empty())
             return fail (sessionPath + ": " + session.error);
 
         // Options on the command line win over the session's output settings.
         const auto commandLine = job;
         job = session.command.job;
-        if (! commandLine.outputPath.empty())
+        if (!commandLine.outputPath.empty())
             job.outputPath = commandLine.outputPath;
         job.json = job.json || commandLine.json;
         job.quiet = job.quiet || commandLine.quiet;
         job.progress = commandLine.progress;
-        if (! commandLine.saveStateDir.empty())
+        if (!commandLine.saveStateDir.empty())
             job.saveStateDir = commandLine.saveStateDir;
     }
 
@@ -409,7 +411,8 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
     int lineNumber = 0;
     bool busSeen = false;
 
-    auto fail = [&] (const std::string& message) {
+    auto fail = [&] (const std::string& message)
+    {
         result.error = "line " + std::to_string (lineNumber) + ": " + message;
         return result;
     };
@@ -419,7 +422,7 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
         ++lineNumber;
         std::vector<std::string> words;
 
-        if (! tokenise (line, words))
+        if (!tokenise (line, words))
             return fail ("a quotation mark is not closed");
 
         if (words.empty() || words[0][0] == '#')
@@ -430,7 +433,8 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
         if (kind == "stem")
         {
             if (words.size() < 2)
-                return fail ("a stem line names its file: stem FILE [name=TEXT tone=N comp=N trim=DB mute solo]");
+                return fail (
+                    "a stem line names its file: stem FILE [name=TEXT tone=N comp=N trim=DB mute solo]");
 
             StemJob stem;
             stem.path = resolve (words[1], baseDir);
@@ -439,10 +443,10 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
             {
                 std::string key, value;
                 if (words[w] == "mute")
-                    stem.settings.push_back ({ id::mute, 1.0f });
+                    stem.settings.push_back ({id::mute, 1.0f});
                 else if (words[w] == "solo")
                     stem.solo = true;
-                else if (! splitAssignment (words[w], key, value))
+                else if (!splitAssignment (words[w], key, value))
                     return fail ("expected KEY=VALUE, not '" + words[w] + "'");
                 else if (key == "name")
                     stem.name = value;
@@ -451,7 +455,7 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
                 else
                 {
                     Setting setting;
-                    if (const auto error = checkSetting (key, value, false, setting); ! error.empty())
+                    if (const auto error = checkSetting (key, value, false, setting); !error.empty())
                         return fail (error);
                     stem.settings.push_back (setting);
                 }
@@ -470,7 +474,7 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
                 std::string key, value;
                 if (words[w] == "use=b" || words[w] == "use-b")
                     job.bus.useB = true;
-                else if (! splitAssignment (words[w], key, value))
+                else if (!splitAssignment (words[w], key, value))
                     return fail ("expected KEY=VALUE, not '" + words[w] + "'");
                 else if (key == "program")
                     job.bus.program = value;
@@ -489,7 +493,7 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
                     const auto slotB = key.rfind ("b.", 0) == 0;
                     Setting setting;
                     if (const auto error = checkSetting (slotB ? key.substr (2) : key, value, true, setting);
-                        ! error.empty())
+                        !error.empty())
                         return fail (error);
                     (slotB ? job.bus.settingsB : job.bus.settings).push_back (setting);
                 }
@@ -505,16 +509,16 @@ ParseResult parseSession (const std::string& text, const std::string& baseDir)
             for (size_t w = 2; w < words.size(); ++w)
             {
                 std::string key, value;
-                if (! splitAssignment (words[w], key, value))
+                if (!splitAssignment (words[w], key, value))
                     return fail ("expected KEY=VALUE, not '" + words[w] + "'");
                 else if (key == "format")
                 {
-                    if (! readFormat (value, job.format))
+                    if (!readFormat (value, job.format))
                         return fail ("format takes pcm16, pcm24, pcm32 or float");
                 }
                 else if (key == "block")
                 {
-                    if (! readBlockSize (value, job.blockSize))
+                    if (!readBlockSize (value, job.blockSize))
                         return fail ("block takes a whole number of samples from 1 to 8192");
                 }
                 else

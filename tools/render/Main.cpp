@@ -43,7 +43,7 @@ int main (int argc, char** argv)
     const std::vector<std::string> args (argv + 1, argv + argc);
     auto parsed = tarn::render::parseArguments (args);
 
-    if (! parsed.error.empty())
+    if (!parsed.error.empty())
         return fail (parsed.error);
 
     auto& command = parsed.command;
@@ -63,7 +63,7 @@ int main (int argc, char** argv)
             std::string error;
             const auto options = command.job;
             command.job = tarn::render::makeDemo (command.demoDir, error);
-            if (! error.empty())
+            if (!error.empty())
                 return fail (error);
             command.job.json = options.json;
             command.job.quiet = options.quiet;
@@ -79,9 +79,10 @@ int main (int argc, char** argv)
     const auto showProgress = job.progress && ::isatty (STDERR_FILENO) == 1;
 
     tarn::render::RenderReport report;
-    const auto error = tarn::render::renderJob (job, report, showProgress ? drawProgress : std::function<void (double)>());
+    const auto error =
+        tarn::render::renderJob (job, report, showProgress ? drawProgress : std::function<void (double)>());
 
-    if (! error.empty())
+    if (!error.empty())
     {
         if (showProgress)
             std::fprintf (stderr, "\n");
@@ -90,10 +91,10 @@ int main (int argc, char** argv)
 
     if (job.json)
         std::cout << tarn::render::reportJson (report);
-    else if (! job.quiet)
+    else if (!job.quiet)
         std::cout << tarn::render::reportText (report);
 
-    if (command.action == tarn::render::Action::demo && ! job.json && ! job.quiet)
+    if (command.action == tarn::render::Action::demo && !job.json && !job.quiet)
         std::cout << "\nThe mix is " << job.outputPath << "\n";
 
     return 0;

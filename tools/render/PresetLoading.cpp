@@ -41,11 +41,12 @@ namespace
 
 std::string applyUserPreset (TarnZividerAudioProcessor& bus, const std::string& name)
 {
-    corvan::presets::Store store { "Trn1", corvan::presets::defaultUserPresetDirectories ("Tarn Zivider") };
+    corvan::presets::Store store{"Trn1", corvan::presets::defaultUserPresetDirectories ("Tarn Zivider")};
 
     for (const auto& entry : store.list())
     {
-        if (! juce::String::fromUTF8 (entry.name.c_str()).equalsIgnoreCase (juce::String::fromUTF8 (name.c_str())))
+        if (!juce::String::fromUTF8 (entry.name.c_str())
+                 .equalsIgnoreCase (juce::String::fromUTF8 (name.c_str())))
             continue;
 
         corvan::presets::Preset preset;

@@ -19,8 +19,8 @@ using Setting = std::pair<std::string, float>;
 struct StemJob
 {
     std::string path;
-    std::string name;           ///< the lane name; the file name without extension when empty
-    std::string statePath;      ///< a saved Channel state to start from; empty for none
+    std::string name;              ///< the lane name; the file name without extension when empty
+    std::string statePath;         ///< a saved Channel state to start from; empty for none
     std::vector<Setting> settings; ///< applied after the state, in order
     bool solo = false;
 };
@@ -28,12 +28,12 @@ struct StemJob
 /** The Bus the Channels sum into. */
 struct BusJob
 {
-    std::string statePath;       ///< a saved Bus state to start from; empty for none
-    std::string program;         ///< a factory program's name; empty for none
-    std::string preset;          ///< a user preset's name; empty for none
+    std::string statePath;          ///< a saved Bus state to start from; empty for none
+    std::string program;            ///< a factory program's name; empty for none
+    std::string preset;             ///< a user preset's name; empty for none
     std::vector<Setting> settings;  ///< slot A (the live slot unless useB)
     std::vector<Setting> settingsB; ///< slot B; B starts as a copy of A
-    bool useB = false;           ///< play the B slot
+    bool useB = false;              ///< play the B slot
 };
 
 /** Sample formats the mix can be written in. */

@@ -11,7 +11,7 @@ namespace
 {
     std::string decibels (double v, int decimals = 1)
     {
-        if (! std::isfinite (v))
+        if (!std::isfinite (v))
             return "-inf";
 
         char text[32];
@@ -42,11 +42,12 @@ namespace
     std::string row (const SignalReport& s, const char* reductionName)
     {
         char line[256];
-        std::snprintf (line, sizeof (line), "%-20.20s %7s %7s %7s %8s %6s   %s %5s mean %5s max\n", s.name.c_str(),
-                       decibels (s.levels.samplePeakDb).c_str(), decibels (s.levels.truePeakDb).c_str(),
-                       decibels (s.levels.rmsDb).c_str(), decibels (s.levels.loudnessLufs).c_str(),
-                       decibels (s.levels.loudnessRangeLu).c_str(), reductionName,
-                       decibels (s.reduction.mean(), 2).c_str(), decibels (s.reduction.largest, 2).c_str());
+        std::snprintf (line, sizeof (line), "%-20.20s %7s %7s %7s %8s %6s   %s %5s mean %5s max\n",
+                       s.name.c_str(), decibels (s.levels.samplePeakDb).c_str(),
+                       decibels (s.levels.truePeakDb).c_str(), decibels (s.levels.rmsDb).c_str(),
+                       decibels (s.levels.loudnessLufs).c_str(), decibels (s.levels.loudnessRangeLu).c_str(),
+                       reductionName, decibels (s.reduction.mean(), 2).c_str(),
+                       decibels (s.reduction.largest, 2).c_str());
         return line;
     }
 } // namespace
@@ -54,8 +55,8 @@ namespace
 std::string reportText (const RenderReport& report)
 {
     char head[256];
-    std::snprintf (head, sizeof (head), "%.2f s at %d Hz, rendered in %.2f s (%.0fx real time)\n\n", report.seconds,
-                   report.sampleRate, report.renderSeconds,
+    std::snprintf (head, sizeof (head), "%.2f s at %d Hz, rendered in %.2f s (%.0fx real time)\n\n",
+                   report.seconds, report.sampleRate, report.renderSeconds,
                    report.renderSeconds > 0.0 ? report.seconds / report.renderSeconds : 0.0);
 
     std::string text = head;
@@ -83,7 +84,7 @@ std::string reportJson (const RenderReport& report)
 
     root->setProperty ("stems", stems);
     root->setProperty ("mix", signalJson (report.mix));
-    return juce::JSON::toString (juce::var (root)).toStdString() + "\n";
+    return juce::JSON::toString (juce::var (root), false, 3).toStdString() + "\n";
 }
 
 } // namespace tarn::render

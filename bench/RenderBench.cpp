@@ -1,0 +1,83 @@
+// tarn-render's whole job: 8 stereo stems of 60 s at 48 kHz through 8 Channels
+// and a Bus, read from and written to disk, with the full loudness report.
+// The counter "realtime" is seconds of mix per second of rendering.
+
+#include "AudioFiles.h"
+#include "ConsoleRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 48000;
+constexpr int kStems = 8;
+constexpr int kSeconds = 60;
+
+/** Writes the stems once per run of the program. */
+struct StemSet
+{
+    StemSet()
+    {
+        folder = std::filesystem::temp_directory_path() / "tarn-render-bench";
+        std::filesystem::create_directories (folder);
+        const int frames = kRate * kSeconds;
+        std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
+
+        for (int s = 0; s < kStems; ++s)
+        {
+            const auto f = 40.0 * (s + 1);
+            for (int i = 0; i < frames; ++i)
+            {
+                const auto t = static_cast<double> (i) / kRate;
+                left[static_cast<size_t> (i)] = static_cast<float> (
+                    0.2 * std::sin (6.283185307 * f * t) + 0.05 * std::sin (6.283185307 * 13.0 * f * t));
+                right[static_cast<size_t> (i)] =
+                    static_cast<float> (0.2 * std::sin (6.283185307 * f * 1.01 * t));
+            }
+
+            const float* channels[] = {left.data(), right.data()};
+            const auto path = (folder / ("stem" + std::to_string (s) + ".wav")).string();
+            tarn::render::MixWriter writer (path, kRate, 2, tarn::render::SampleFormat::pcm24);
+            writer.write (channels, frames);
+            writer.commit();
+
+            tarn::render::StemJob stem;
+            stem.path = path;
+            stem.settings = {{"tone", 50.0f}, {"comp", 50.0f}};
+            job.stems.push_back (stem);
+        }
+
+        job.bus.program = "Mix Bus Glue";
+        job.outputPath = (folder / "mix.wav").string();
+        job.progress = false;
+    }
+
+    ~StemSet() { std::filesystem::remove_all (folder); }
+
+    std::filesystem::path folder;
+    tarn::render::RenderJob job;
+};
+} // namespace
+
+static void RenderEightStereoStemsOfOneMinute (benchmark::State& state)
+{
+    static StemSet stems;
+    double audioSeconds = 0.0, renderSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        tarn::render::RenderReport report;
+        const auto error = tarn::render::renderJob (stems.job, report);
+        if (!error.empty())
+            state.SkipWithError (error.c_str());
+        audioSeconds += report.seconds;
+        renderSeconds += report.renderSeconds;
+    }
+
+    state.counters["realtime"] = renderSeconds > 0.0 ? audioSeconds / renderSeconds : 0.0;
+}
+BENCHMARK (RenderEightStereoStemsOfOneMinute)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
