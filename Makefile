@@ -8,6 +8,7 @@ TSAN_BUILD  ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 60
 
 PRODUCT      := Tarn Zivider
 ARTEFACTS    := $(BUILD)/TarnZivider_artefacts/Release
@@ -18,7 +19,7 @@ BIN_DIR      := $(HOME)/.local/bin
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 CTEST       := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps configure build install test check format format-check asan tsan fuzz bench gallery clean
+.PHONY: all deps configure build install test soak check format format-check asan tsan fuzz bench gallery clean
 
 all: build
 
@@ -46,6 +47,10 @@ install: configure
 
 test: build
 	@cd $(BUILD) && $(CTEST)
+
+# The whole console under a session's load for SOAK_SECONDS (see tests/soak).
+soak: build
+	@$(BUILD)/tarn_soak $(SOAK_SECONDS)
 
 # The suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps

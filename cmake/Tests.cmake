@@ -1,4 +1,4 @@
-# Test suites. Every folder under tests/ (except support/ and host/) is one
+# Test suites. Every folder under tests/ (except support/, host/ and soak/) is one
 # GoogleTest executable named tarn_tests_<folder>, built from its .cpp files
 # and linked with the product library. tests/support/ holds the shared main
 # and helpers. tests/host/ loads the built plug-in bundles through JUCE's own
@@ -45,12 +45,14 @@ file(GLOB TARN_TEST_DIRS LIST_DIRECTORIES TRUE RELATIVE "${PROJECT_SOURCE_DIR}/t
 foreach(dir IN LISTS TARN_TEST_DIRS)
     if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/tests/${dir}"
         AND NOT dir STREQUAL "support"
-        AND NOT dir STREQUAL "host")
+        AND NOT dir STREQUAL "host"
+        AND NOT dir STREQUAL "soak")
         tarn_add_test_suite(${dir})
     endif()
 endforeach()
 
 add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
+include(Soak)
 
 # The tarn-render suite runs the built program and links its library.
 if(TARGET tarn_tests_render)

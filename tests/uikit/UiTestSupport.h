@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "tests/support/MessageLoop.h"
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -122,27 +124,7 @@ private:
 };
 } // namespace uikit_test
 
-#if !JUCE_MODAL_LOOPS_PERMITTED
-namespace juce
-{
-// The message manager's own one-step dispatcher. JUCE declares it only
-// inside its sources; with modal loops off it is the way to run timers.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-#endif
-
 namespace uikit_test
 {
-/** Runs the message loop for a while, so that timers fire. */
-inline void runMessageLoopFor (int milliseconds)
-{
-#if JUCE_MODAL_LOOPS_PERMITTED
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-#else
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-#endif
-}
+using tarn::test::runMessageLoopFor;
 } // namespace uikit_test
