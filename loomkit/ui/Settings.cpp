@@ -68,7 +68,8 @@ namespace detail
         auto options = juceOptions();
 #if JUCE_LINUX || JUCE_BSD
         // JUCE places a per-user file in ~/<folder name>, or under the given
-        // path when the folder name is absolute: name the configuration folder.
+        // path when the folder name is absolute (its Standalone wrapper names
+        // "~/.config" the same way): name the configuration folder.
         options.folderName = configFolder().getChildFile (kMakerFolder).getFullPathName();
 #endif
         return options;
