@@ -12,14 +12,42 @@ SOAK_SECONDS ?= 60
 
 PRODUCT      := Tarn Zivider
 ARTEFACTS    := $(BUILD)/TarnZivider_artefacts/Release
-VST3_DIR     := $(HOME)/.vst3
-LV2_DIR      := $(HOME)/.lv2
-BIN_DIR      := $(HOME)/.local/bin
+# The command-line renderer, installed beside the Standalone app.
+RENDER       := $(BUILD)/tarn-render
+# The home folder as it is ($(value ...): make must not expand a "$" in it).
+HOME_DIR     := $(value HOME)
+VST3_DIR     := $(HOME_DIR)/.vst3
+LV2_DIR      := $(HOME_DIR)/.lv2
+BIN_DIR      := $(HOME_DIR)/.local/bin
+# The user's data folder by the XDG rule: an absolute $XDG_DATA_HOME, else ~/.local/share.
+DATA_DIR     := $(if $(filter /%,$(value XDG_DATA_HOME)),$(value XDG_DATA_HOME),$(HOME_DIR)/.local/share)
+# Names the desktop entry and the icon (the same as in cmake/Package.cmake).
+APP_ID       := audio.corvan.tarnzivider
+ICONS        := $(sort $(wildcard packaging/icons/*x*.png))
+
+define NEWLINE
+
+
+endef
+
+# Everything `make install` puts for the current user, one item a line, and
+# so everything `make uninstall` removes: kind|source|destination[|program]
+# (packaging/user-install.sh says what each kind means).
+define USER_ITEMS
+bundle|$(ARTEFACTS)/VST3/$(PRODUCT).vst3|$(VST3_DIR)/$(PRODUCT).vst3
+bundle|$(ARTEFACTS)/LV2/$(PRODUCT).lv2|$(LV2_DIR)/$(PRODUCT).lv2
+program|$(ARTEFACTS)/Standalone/$(PRODUCT)|$(BIN_DIR)/$(PRODUCT)
+link|$(PRODUCT)|$(BIN_DIR)/tarn-zivider
+program|$(RENDER)|$(BIN_DIR)/tarn-render
+desktop|packaging/tarn-zivider.desktop.in|$(DATA_DIR)/applications/$(APP_ID).desktop|$(BIN_DIR)/tarn-zivider
+$(foreach icon,$(ICONS),file|$(icon)|$(DATA_DIR)/icons/hicolor/$(basename $(notdir $(icon)))/apps/$(APP_ID).png$(NEWLINE))
+endef
+export USER_ITEMS APP_ID
 
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release
 CTEST       := ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps configure build install test soak check format format-check asan tsan fuzz bench gallery clean
+.PHONY: all deps configure build plugins install uninstall deb test soak check format format-check asan tsan fuzz bench gallery clean
 
 all: build
 
@@ -32,18 +60,21 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
-install: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target TarnZivider_VST3 TarnZivider_LV2 TarnZivider_Standalone
-	@mkdir -p "$(VST3_DIR)" "$(LV2_DIR)" "$(BIN_DIR)"
-	@rm -rf "$(VST3_DIR)/$(PRODUCT).vst3" "$(LV2_DIR)/$(PRODUCT).lv2"
-	@cp -R "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" "$(VST3_DIR)/"
-	@cp -R "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" "$(LV2_DIR)/"
-	@install -m 755 "$(ARTEFACTS)/Standalone/$(PRODUCT)" "$(BIN_DIR)/$(PRODUCT)"
-	@ln -sf "$(PRODUCT)" "$(BIN_DIR)/tarn-zivider"
-	@echo "Installed:"
-	@echo "  VST3:       $(VST3_DIR)/$(PRODUCT).vst3"
-	@echo "  LV2:        $(LV2_DIR)/$(PRODUCT).lv2"
-	@echo "  Standalone: $(BIN_DIR)/$(PRODUCT) (also as $(BIN_DIR)/tarn-zivider)"
+plugins: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target TarnZivider_VST3 TarnZivider_LV2 TarnZivider_Standalone tarn_render
+
+# For the current user: VST3 into ~/.vst3, LV2 into ~/.lv2, the Standalone app
+# into ~/.local/bin, its menu entry and icon into ~/.local/share.
+install: plugins
+	@sh packaging/user-install.sh install
+
+# Removes exactly what `make install` put, and the folders it leaves empty.
+uninstall:
+	@sh packaging/user-install.sh uninstall
+
+# The Debian package for all users, built from the Release build in $(BUILD).
+deb: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target tarn_deb
 
 test: build
 	@cd $(BUILD) && $(CTEST)

@@ -20,6 +20,8 @@ libbenchmark-dev
 fonts-dejavu-core
 xvfb
 xauth
+dpkg-dev
+desktop-file-utils
 "
 
 missing=""

@@ -19,6 +19,12 @@ namespace detail
     /** The one per-user UI settings file of the process, shared by every
         plug-in instance and window through a juce::SharedResourcePointer.
         The first holder reads it; the last one to go saves pending changes.
+
+        On Linux the file lives in the user's configuration folder
+        ($XDG_CONFIG_HOME, or ~/.config), in "Corvan Audio". Earlier versions
+        kept it where JUCE puts a per-user file (~/Corvan Audio); when only that
+        file exists, its values are carried over into the new file once. The
+        earlier file is left in place: older plug-ins of the maker still read it.
     */
     class SharedSettingsFile final : public juce::ApplicationProperties
     {
@@ -28,6 +34,11 @@ namespace detail
 
         /** The storage options: "CorvanUI.settings" in the maker's folder, XML, per user. */
         static juce::PropertiesFile::Options storageOptions();
+
+        /** Where earlier versions kept the file on this platform: JUCE's own place
+            for a per-user file. The same as the current file except on Linux.
+        */
+        static juce::File previousFile();
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedSettingsFile)

@@ -110,11 +110,11 @@ public:
 
     ~ScopedTemporaryHome() { folder.deleteRecursively(); }
 
-    /** Where the shared UI settings file of the kit lands on this platform. */
-    juce::File settingsFile() const
-    {
-        return folder.getChildFile ("Corvan Audio").getChildFile ("CorvanUI.settings");
-    }
+    /** Where the shared UI settings file of the kit lands: the maker's folder in the configuration folder. */
+    juce::File settingsFile() const { return folder.getChildFile (".config/Corvan Audio/CorvanUI.settings"); }
+
+    /** Where earlier versions kept the settings file: the maker's folder in the home folder. */
+    juce::File previousSettingsFile() const { return folder.getChildFile ("Corvan Audio/CorvanUI.settings"); }
 
     const juce::File folder;
 

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "loomkit/BrandFont.h"
+#include "tools/logogen/LogoMark.h"
 
 #include <iostream>
 
@@ -18,8 +19,6 @@ namespace
 constexpr int kHeight = 48; // three device pixels per logical pixel at the lockup's 16 px
 constexpr float kWordSize = 30.0f;
 constexpr float kWordTracking = 0.16f;
-const juce::uint32 kInk = 0xfff2f5f8;
-const juce::uint32 kEmber = 0xffff6a3a;
 
 juce::Image drawLogo()
 {
@@ -35,27 +34,15 @@ juce::Image drawLogo()
     juce::Graphics g (image);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-    // The ring: open towards the word, its ends cut square.
+    // The mark, its ring open towards the word.
     const auto centre = juce::Point<float> (markSide * 0.5f, markSide * 0.5f);
-    const auto ringRadius = markSide * 0.5f - 4.5f;
-    constexpr float kOpening = 0.72f; // half the gap, in radians
-    const auto facingWord = juce::MathConstants<float>::halfPi;
-    juce::Path ring;
-    ring.addCentredArc (centre.x, centre.y, ringRadius, ringRadius, 0.0f, facingWord + kOpening,
-                        facingWord - kOpening + juce::MathConstants<float>::twoPi, true);
-    g.setColour (juce::Colour (kInk));
-    g.strokePath (ring,
-                  juce::PathStrokeType (6.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-
-    // The ember: a warm dot at the ring's centre.
-    g.setColour (juce::Colour (kEmber));
-    g.fillEllipse (juce::Rectangle<float> (13.0f, 13.0f).withCentre (centre));
+    corvan::logomark::draw (g, centre, markSide);
 
     // The word, its cap height centred on the mark.
     juce::GlyphArrangement glyphs;
     const auto capHeight = font.getAscent() * 0.73f;
     glyphs.addLineOfText (font, word, markSide + gap, centre.y + capHeight * 0.5f);
-    g.setColour (juce::Colour (kInk));
+    g.setColour (corvan::logomark::kInk);
     glyphs.draw (g);
 
     return image;
