@@ -1,6 +1,7 @@
 #include "ConsoleRenderer.h"
 
 #include "AudioFiles.h"
+#include "BlockWorker.h"
 #include "PresetLoading.h"
 
 #include "plugin/PluginProcessor.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace tarn::render
 {
@@ -219,39 +221,84 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
         return writer.error();
 
     // The run: every Channel, then the Bus, block by block, as a host runs them.
-    juce::MidiBuffer midi;
+    std::vector<juce::MidiBuffer> midi (strips.size());
+    juce::MidiBuffer busMidi;
     const auto reportEvery = std::max<int64_t> (1, (rate / block) / 4);
     int64_t blockIndex = 0;
+
+    // Each block's Channels are split between this thread and a second one,
+    // which also analyses the previous block of the mix; the Channels do not
+    // depend on each other within a block, and the sum is taken in stem order,
+    // so the mix is the same however the threads run.
+    const auto split = std::thread::hardware_concurrency() > 1 && strips.size() > 1;
+    std::unique_ptr<BlockWorker> worker (split ? new BlockWorker() : nullptr);
+    juce::AudioBuffer<float> lastMix (mixChannels, block);
+    int lastMixLength = 0;
+
+    auto runStrips = [&] (size_t from, size_t to, int n)
+    {
+        for (auto s = from; s < to; ++s)
+        {
+            auto& strip = strips[s];
+            juce::AudioBuffer<float> part (strip.buffer.getArrayOfWritePointers(),
+                                           strip.buffer.getNumChannels(), n);
+            strip.reader->read (part.getArrayOfWritePointers(), n);
+            strip.channel->processBlock (part, midi[s]);
+            strip.meter->add (part.getArrayOfReadPointers(), n);
+            strip.report.reduction.add (strip.channel->getMembership().slot().reduction.load());
+        }
+    };
+
+    auto analyseLastMix = [&]
+    {
+        if (lastMixLength > 0)
+            mixMeter.add (lastMix.getArrayOfReadPointers(), lastMixLength);
+        lastMixLength = 0;
+    };
 
     for (int64_t done = 0; done < longest; done += block, ++blockIndex)
     {
         const auto n = static_cast<int> (std::min<int64_t> (block, longest - done));
-        mix.clear();
+        const auto half = strips.size() / 2;
 
-        for (auto& strip : strips)
+        if (worker != nullptr)
         {
-            juce::AudioBuffer<float> part (strip.buffer.getArrayOfWritePointers(),
-                                           strip.buffer.getNumChannels(), n);
-            strip.reader->read (part.getArrayOfWritePointers(), n);
-            strip.channel->processBlock (part, midi);
-            strip.meter->add (part.getArrayOfReadPointers(), n);
-            strip.report.reduction.add (strip.channel->getMembership().slot().reduction.load());
-
-            for (int ch = 0; ch < mixChannels; ++ch)
-                mix.addFrom (ch, 0, part, std::min (ch, part.getNumChannels() - 1), 0, n);
+            worker->start (
+                [&, n, half]
+                {
+                    runStrips (0, half, n);
+                    analyseLastMix();
+                });
+            runStrips (half, strips.size(), n);
+            worker->wait();
+        }
+        else
+        {
+            runStrips (0, strips.size(), n);
+            analyseLastMix();
         }
 
+        mix.clear();
+        for (auto& strip : strips)
+            for (int ch = 0; ch < mixChannels; ++ch)
+                mix.addFrom (ch, 0, strip.buffer, std::min (ch, strip.buffer.getNumChannels() - 1), 0, n);
+
         juce::AudioBuffer<float> mixPart (mix.getArrayOfWritePointers(), mixChannels, n);
-        bus->processBlock (mixPart, midi);
-        mixMeter.add (mixPart.getArrayOfReadPointers(), n);
+        bus->processBlock (mixPart, busMidi);
         report.mix.reduction.add (bus->getMembership().slot().reduction.load());
 
         if (!writer.write (mixPart.getArrayOfReadPointers(), n))
             return writer.error();
 
+        for (int ch = 0; ch < mixChannels; ++ch)
+            lastMix.copyFrom (ch, 0, mixPart, ch, 0, n);
+        lastMixLength = n;
+
         if (progress && blockIndex % reportEvery == 0)
             progress (static_cast<double> (done) / static_cast<double> (longest));
     }
+
+    analyseLastMix();
 
     if (!job.saveStateDir.empty())
     {
