@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvan/BoolParam.h"
+#include "corvan/presets/Adapter.h"
 #include "dsp/BusEngine.h"
 #include "dsp/ChannelStrip.h"
 #include "group/GroupRegistry.h"
@@ -104,6 +105,9 @@ public:
     bool isUsingB() const;
     /** True once the other slot holds settings. */
     bool hasOtherSlot() const;
+
+    /** The binding of this plug-in's user presets: the Bus parameters, product "Trn1". */
+    corvan::presets::Adapter makeUserPresetAdapter();
 
     //==============================================================================
     // Registry access
