@@ -34,7 +34,8 @@ PresetComboBox::PresetComboBox (const juce::String& name)
 PresetComboBox::~PresetComboBox()
 {
     // A pop-up still open for this box closes with it; its callback finds the box gone.
-    hidePopup();
+    if (popupShowing)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 //==============================================================================
@@ -65,6 +66,7 @@ void PresetComboBox::showPopup()
         return juce::PopupMenu::Options().withTargetComponent (this);
     }();
 
+    popupShowing = true;
     popup.showMenuAsync (options,
                          [box = juce::Component::SafePointer<PresetComboBox> (this)] (int itemId)
                          {
@@ -119,6 +121,7 @@ void PresetComboBox::popupMenuFinished (int itemId)
     const juce::Component::SafePointer<PresetComboBox> self (this);
 
     // As the standard box does when its pop-up closes: flag cleared, menus dismissed, repaint.
+    popupShowing = false;
     hidePopup();
     repaint();
 

@@ -75,6 +75,9 @@ private:
     /** After a dialog action: the current name, or nothing selected when the preset in use is gone. */
     void showNameAfterDialog();
 
+    /** True while a pop-up this box opened is showing. */
+    bool popupShowing = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetComboBox)
 };
 } // namespace corvan::presets

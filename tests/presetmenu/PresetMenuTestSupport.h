@@ -13,6 +13,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/presets/FactoryPrograms.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -54,11 +54,34 @@ namespace
         return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
     }
 
-    /** An Xvfb server on a display number it picks itself, stopped on destruction. */
+    /** An Xvfb server, stopped on destruction. It never takes the low display numbers: JUCE
+        connects to ":0.0" when DISPLAY is unset, so a test without a display running beside
+        this one would otherwise find this server, and lose its connection when it stops. */
     class XvfbServer final
     {
     public:
         explicit XvfbServer (const std::string& program)
+        {
+            for (int attempt = 0; attempt < kStartAttempts && display.empty(); ++attempt)
+                start (program, kFirstDisplay + (int) ((::getpid() + attempt * 7) % kDisplayRange));
+        }
+
+        ~XvfbServer() { stop(); }
+
+        XvfbServer (const XvfbServer&) = delete;
+        XvfbServer& operator= (const XvfbServer&) = delete;
+
+        /** ":N", or empty when no server started. */
+        std::string display;
+
+    private:
+        static constexpr int kFirstDisplay = 120;
+        static constexpr int kDisplayRange = 800;
+        static constexpr int kStartAttempts = 40;
+
+        /** Starts a server on display number, which reports the number on a pipe once it accepts
+            connections; a number in use makes it exit instead. */
+        void start (const std::string& program, int number)
         {
             int fds[2];
 
@@ -66,9 +89,11 @@ namespace
                 return;
 
             ::fcntl (fds[0], F_SETFD, FD_CLOEXEC);
-            const auto fdText = std::to_string (fds[1]);
-            std::vector<std::string> args{program, "-displayfd", fdText, "-nolisten",
-                                          "tcp",   "-screen",    "0",    "1280x800x24"};
+            std::vector<std::string> args{program,      ":" + std::to_string (number),
+                                          "-displayfd", std::to_string (fds[1]),
+                                          "-nolisten",  "tcp",
+                                          "-screen",    "0",
+                                          "1280x800x24"};
             std::vector<char*> argv;
 
             for (auto& arg : args)
@@ -87,28 +112,25 @@ namespace
 
             if (spawned != 0)
                 pid = -1;
+            else if (readDisplayNumber (fds[0]) == std::to_string (number))
+                display = ":" + std::to_string (number);
             else
-                display = readDisplayNumber (fds[0]);
+                stop();
 
             ::close (fds[0]);
         }
 
-        ~XvfbServer()
+        void stop()
         {
             if (pid > 0)
             {
                 ::kill (pid, SIGTERM);
                 waitFor (pid);
             }
+
+            pid = -1;
         }
 
-        XvfbServer (const XvfbServer&) = delete;
-        XvfbServer& operator= (const XvfbServer&) = delete;
-
-        /** ":N", or empty when the server did not start. */
-        std::string display;
-
-    private:
         static std::string readDisplayNumber (int fd)
         {
             std::string number;
@@ -124,7 +146,7 @@ namespace
                 number += c;
             }
 
-            return number.empty() ? std::string() : ":" + number;
+            return number;
         }
 
         pid_t pid = -1;
