@@ -23,6 +23,20 @@ namespace
         std::string normalized;
         return validateName (text.toStdString(), normalized).ok() ? fromUtf8 (normalized) : text;
     }
+
+    /** What follows a confirmed action: its notice when it failed, else the caller's
+        completion; nothing once the action's own hooks have closed the menu. */
+    void finishAction (UserPresetMenu& menu, const std::shared_ptr<bool>& alive, const PresetResult& result,
+                       const char* failureTitle, const std::function<void()>& done)
+    {
+        if (!*alive)
+            return;
+
+        if (!result.ok())
+            menu.showNotice (failureTitle, result.message);
+        else if (done)
+            done();
+    }
 } // namespace
 
 //==============================================================================
@@ -212,48 +226,33 @@ void UserPresetMenu::promptSave (std::function<void()> afterSave)
                         const auto alive = aliveToken;
                         const auto result = saveAs (text, false);
 
-                        if (result.ok())
+                        if (result.code != resultCode::alreadyExists)
                         {
-                            if (*alive && afterSave)
-                                afterSave();
+                            finishAction (*this, alive, result, menuTexts::saveFailed, afterSave);
+                            return;
                         }
-                        else if (result.code == resultCode::alreadyExists)
-                        {
-                            showConfirm (menuTexts::replaceTitle,
-                                         fromUtf8 (result.message) + menuTexts::replaceQuestion,
-                                         menuTexts::replaceButton,
-                                         [this, text, afterSave]
-                                         {
-                                             const auto stillAlive = aliveToken;
-                                             const auto replaced = saveAs (text, true);
 
-                                             if (!replaced.ok())
-                                                 showNotice (menuTexts::saveFailed, replaced.message);
-                                             else if (*stillAlive && afterSave)
-                                                 afterSave();
-                                         });
-                        }
-                        else
-                        {
-                            showNotice (menuTexts::saveFailed, result.message);
-                        }
+                        showConfirm (menuTexts::replaceTitle,
+                                     fromUtf8 (result.message) + menuTexts::replaceQuestion,
+                                     menuTexts::replaceButton,
+                                     [this, text, afterSave]
+                                     {
+                                         const auto stillAlive = aliveToken;
+                                         finishAction (*this, stillAlive, saveAs (text, true),
+                                                       menuTexts::saveFailed, afterSave);
+                                     });
                     });
 }
 
 void UserPresetMenu::promptRename (Entry entry, std::function<void()> afterRename)
 {
-    showTextDialog (menuTexts::renameTitle, menuTexts::renameMessage, fromUtf8 (entry.name),
-                    menuTexts::renameButton,
-                    [this, entry, afterRename] (const juce::String& text)
-                    {
-                        const auto alive = aliveToken;
-                        const auto result = renameTo (entry, text);
-
-                        if (!result.ok())
-                            showNotice (menuTexts::renameFailed, result.message);
-                        else if (*alive && afterRename)
-                            afterRename();
-                    });
+    showTextDialog (
+        menuTexts::renameTitle, menuTexts::renameMessage, fromUtf8 (entry.name), menuTexts::renameButton,
+        [this, entry, afterRename] (const juce::String& text)
+        {
+            const auto alive = aliveToken;
+            finishAction (*this, alive, renameTo (entry, text), menuTexts::renameFailed, afterRename);
+        });
 }
 
 void UserPresetMenu::confirmDelete (Entry entry, std::function<void()> afterDelete)
@@ -264,12 +263,7 @@ void UserPresetMenu::confirmDelete (Entry entry, std::function<void()> afterDele
                  [this, entry, afterDelete]
                  {
                      const auto alive = aliveToken;
-                     const auto result = removeEntry (entry);
-
-                     if (!result.ok())
-                         showNotice (menuTexts::deleteFailed, result.message);
-                     else if (*alive && afterDelete)
-                         afterDelete();
+                     finishAction (*this, alive, removeEntry (entry), menuTexts::deleteFailed, afterDelete);
                  });
 }
 

@@ -374,3 +374,40 @@ TEST_F (Dialogs, TheBoxOpensItsPopUpAndSurvivesBeingDeletedWhileItIsOpen)
     pumpMessages();
     EXPECT_EQ (modal(), 0);
 }
+
+TEST_F (Dialogs, TheBoxShowsASavedPresetsNameAndLetsGoOfADeletedOne)
+{
+    PRESETMENU_NEEDS_DISPLAY();
+
+    corvan::presets::PresetComboBox box;
+    box.addItem ("Default", 1);
+    box.addItem ("Mix Bus Glue", 2);
+    box.setSelectedId (2, juce::dontSendNotification);
+    box.menu = &menu;
+    int asked = 0;
+    box.beforeAction = [&] { return ++asked, true; };
+
+    box.buildPopupMenu();
+    box.popupMenuFinished (corvan::presets::kDefaultUserBaseId + corvan::presets::userItem::save);
+    EXPECT_EQ (asked, 1);
+    type ("Glued Harder");
+    click ("Save");
+
+    // One tick only: the saved preset, not also the program the settings started from.
+    EXPECT_EQ (box.getText(), "Glued Harder");
+    EXPECT_EQ (box.getSelectedId(), 0);
+    int ticked = 0;
+
+    const auto popup = box.buildPopupMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (popup, true); it.next();)
+        ticked += it.getItem().isTicked ? 1 : 0;
+
+    EXPECT_EQ (ticked, 1);
+
+    box.popupMenuFinished (corvan::presets::kDefaultUserBaseId + corvan::presets::userItem::remove);
+    click ("Delete");
+    EXPECT_TRUE (menu.currentName.isEmpty());
+    EXPECT_EQ (box.getText(), "");
+    EXPECT_EQ (asked, 2);
+}

@@ -4,6 +4,7 @@
 // preset store in a temporary folder; nothing touches the user's home.
 
 #include "presets/PresetTestSupport.h"
+#include "uikit/UiTestSupport.h"
 
 #include "corvan/presets/Adapter.h"
 #include "corvan/presets/MenuTexts.h"
@@ -23,14 +24,6 @@
 #include <string>
 #include <vector>
 
-#if !JUCE_MODAL_LOOPS_PERMITTED
-namespace juce
-{
-// The message manager's own one-step dispatcher; JUCE declares it only inside its sources.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-#endif
-
 namespace presetmenu_test
 {
 using namespace corvan::presets;
@@ -41,18 +34,10 @@ inline const std::vector<std::string> kBusIds{"allsat", "mix",   "eq_low",  "eq_
                                               "eq_air", "push",  "flood",   "space",     "width",
                                               "busout", "eq_on", "push_on", "space_on",  "width_on"};
 
-/** Runs every message already waiting, and those they post, for a short while. */
+/** Runs the message loop for a while: dialogs close, pop-ups open, async notifications land. */
 inline void pumpMessages (int milliseconds = 50)
 {
-#if JUCE_MODAL_LOOPS_PERMITTED
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-#else
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-#endif
+    uikit_test::runMessageLoopFor (milliseconds);
 }
 
 inline juce::String fromUtf8 (const std::string& text)
