@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvan/presets/Adapter.h"
 #include "group/Membership.h"
 #include "group/MemberReading.h"
 #include "plugin/AudioPath.h"
@@ -133,6 +134,9 @@ public:
     bool isUsingB() const;
     /** True once the other A/B slot holds settings. */
     bool hasOtherSettings() const;
+
+    /** The binding of this plug-in's user presets: the Bus parameters, product "Trn1". */
+    corvan::presets::Adapter makeUserPresetAdapter();
 
     //==============================================================================
     /** The parameter state: tree type "PARAMETERS", no undo manager. */
