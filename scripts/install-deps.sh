@@ -20,6 +20,10 @@ libbenchmark-dev
 fonts-dejavu-core
 xvfb
 xauth
+openbox
+xdotool
+x11-utils
+imagemagick
 "
 
 missing=""
