@@ -4,7 +4,7 @@
 // starts: the message loop, waiting for a condition, and real keys typed
 // through the X server (xdotool), as a user's keyboard sends them.
 
-#include "uikit/UiTestSupport.h"
+#include "tests/uikit/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
