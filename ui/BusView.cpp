@@ -1,7 +1,5 @@
 #include "ui/BusView.h"
 
-#include "loomkit/Palette.h"
-#include "ui/theme/BrandLockup.h"
 #include "ui/theme/Palette.h"
 
 BusView::BusView (TarnZividerAudioProcessor& p)
@@ -31,14 +29,8 @@ void BusView::resized()
 
 void BusView::paint (juce::Graphics& g)
 {
-    g.fillAll (loomkit::glass::field);
-    paintAtmosphere (g);
-
-    const auto topBar = juce::jmin (getHeight(), kTopBarHeight);
-    const auto top = stageValue (0);
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::translation (0.0f, top.offset));
-    tarn::theme::drawBrandLockup (g, juce::Rectangle<int> (kMargin, 0, kLockupWidth, topBar).toFloat(),
-                                  top.alpha, "TARN ZIVIDER");
+    paintBackdrop (g);
+    paintBrandLockup (
+        g, juce::Rectangle<int> (kMargin, 0, kLockupWidth, juce::jmin (getHeight(), kTopBarHeight)),
+        "TARN ZIVIDER");
 }

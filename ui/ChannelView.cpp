@@ -1,7 +1,5 @@
 #include "ui/ChannelView.h"
 
-#include "loomkit/Palette.h"
-#include "ui/theme/BrandLockup.h"
 #include "ui/theme/Palette.h"
 
 ChannelView::ChannelView (TarnZividerAudioProcessor& p)
@@ -31,15 +29,9 @@ void ChannelView::resized()
 
 void ChannelView::paint (juce::Graphics& g)
 {
-    g.fillAll (loomkit::glass::field);
-    paintAtmosphere (g);
-
-    const auto topBar = juce::jmin (getHeight(), kTopBarHeight);
-    const auto width = juce::jmax (0, getWidth() - 2 * kMargin);
-    const auto top = stageValue (0);
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::translation (0.0f, top.offset));
-    tarn::theme::drawBrandLockup (g, juce::Rectangle<int> (kMargin, 0, width, topBar).toFloat(), top.alpha,
-                                  {});
+    paintBackdrop (g);
+    paintBrandLockup (g,
+                      juce::Rectangle<int> (kMargin, 0, juce::jmax (0, getWidth() - 2 * kMargin),
+                                            juce::jmin (getHeight(), kTopBarHeight)),
+                      {});
 }

@@ -1,6 +1,8 @@
 #include "ui/TarnView.h"
 
 #include "loomkit/glass/RevealEase.h"
+#include "loomkit/Palette.h"
+#include "ui/theme/BrandLockup.h"
 
 #include <cmath>
 
@@ -122,6 +124,20 @@ void TarnView::layOutVeil (juce::Rectangle<int> hole)
 void TarnView::paintAtmosphere (juce::Graphics& g)
 {
     atmosphere.paint (g, getLocalBounds().toFloat(), wakeAtmosphereLevel());
+}
+
+void TarnView::paintBackdrop (juce::Graphics& g)
+{
+    g.fillAll (loomkit::glass::field);
+    paintAtmosphere (g);
+}
+
+void TarnView::paintBrandLockup (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& subtitle)
+{
+    const auto top = stageValue (0);
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::translation (0.0f, top.offset));
+    theme::drawBrandLockup (g, area.toFloat(), top.alpha, subtitle);
 }
 
 void TarnView::rebuildAtmosphere (juce::Colour light, juce::Point<float> centre)

@@ -112,6 +112,12 @@ public:
     */
     void rebuildAtmosphere (juce::Colour light, juce::Point<float> centre);
 
+    /** The view's ground: the field colour, then the backdrop. */
+    void paintBackdrop (juce::Graphics& g);
+
+    /** The brand lockup in an area of the top bar, risen and faded with the first wake stage. */
+    void paintBrandLockup (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& subtitle);
+
     /** The baked backdrop. */
     const Atmosphere& getAtmosphere() const noexcept { return atmosphere; }
     /** The room dim veil. */

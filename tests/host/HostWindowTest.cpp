@@ -100,6 +100,19 @@ public:
     JUCE_DECLARE_NON_COPYABLE (HostedWindow)
 };
 
+/** Waits for a freshly opened Channel window's size and lets its render clock
+    run the reveal; returns the picture it then shows. */
+juce::Image wokenChannelWindow (HostedWindow& window)
+{
+    EXPECT_TRUE (window.waitForSize (540, 430))
+        << window.editor->getWidth() << "x" << window.editor->getHeight();
+    uikit_test::runMessageLoopFor (1500);
+    auto picture = window.picture();
+    EXPECT_TRUE (picture.isValid());
+    EXPECT_GT (brightPixels (picture, kLockupArea), 20) << "the window never woke: no ticks";
+    return picture;
+}
+
 /** A hosted state with the product document's mode replaced. */
 juce::MemoryBlock stateInMode (juce::AudioPluginInstance& instance, const char* mode)
 {
@@ -130,14 +143,9 @@ TEST (HostWindowVst3, OpensLitFollowsTheModeAndTakesTheKeyboard)
 
     HostedWindow window (*instance);
     ASSERT_NE (window.editor, nullptr);
-    ASSERT_TRUE (window.waitForSize (540, 430))
-        << window.editor->getWidth() << "x" << window.editor->getHeight();
 
     // The render clock ran the reveal: the lockup and the lit backdrop are there.
-    uikit_test::runMessageLoopFor (1500);
-    const auto channel = window.picture();
-    ASSERT_TRUE (channel.isValid());
-    EXPECT_GT (brightPixels (channel, kLockupArea), 20) << "the window never woke: no ticks";
+    const auto channel = wokenChannelWindow (window);
     const auto channelGlow = meanColour (channel, {100, 200, 340, 200});
 
     // The host restores a Bus state while the window is open: it follows with the Bus size and light.
@@ -186,13 +194,7 @@ TEST (HostWindowLv2, OpensThroughItsX11InterfaceAndWakes)
 
     HostedWindow window (*instance);
     ASSERT_NE (window.editor, nullptr) << "no LV2 editor";
-    ASSERT_TRUE (window.waitForSize (540, 430))
-        << window.editor->getWidth() << "x" << window.editor->getHeight();
-
-    uikit_test::runMessageLoopFor (1500);
-    const auto picture = window.picture();
-    ASSERT_TRUE (picture.isValid());
-    EXPECT_GT (brightPixels (picture, kLockupArea), 20) << "the window never woke: no ticks";
+    wokenChannelWindow (window);
 }
 
 TEST (HostWindowStandalone, ShowsTheSameWindow)
