@@ -94,6 +94,13 @@ public:
     /** What the window shows now. */
     juce::Image picture() const { return screenshot (editor->getScreenBounds()); }
 
+    /** Looks at the window until it shows what the test expects (the plug-in
+        repaints on its own clock); true when it did within the time. */
+    bool waitToShow (const std::function<bool (const juce::Image&)>& expected, int timeoutMs = 5000) const
+    {
+        return runUntil ([this, &expected] { return expected (picture()); }, timeoutMs);
+    }
+
     juce::AudioPluginInstance& instance;
     juce::AudioProcessorEditor* editor = nullptr;
 
@@ -111,6 +118,22 @@ juce::Image wokenChannelWindow (HostedWindow& window)
     EXPECT_TRUE (picture.isValid());
     EXPECT_GT (brightPixels (picture, kLockupArea), 20) << "the window never woke: no ticks";
     return picture;
+}
+
+/** A top-level window's place on the screen, as the X server reports it. */
+juce::Rectangle<int> windowGeometry (const juce::String& windowId)
+{
+    juce::ChildProcess tool;
+    if (!tool.start (juce::StringArray{"xdotool", "getwindowgeometry", "--shell", windowId}))
+        return {};
+    runUntil ([&tool] { return !tool.isRunning(); });
+
+    juce::StringPairArray values;
+    for (const auto& line : juce::StringArray::fromLines (tool.readAllProcessOutput()))
+        values.set (line.upToFirstOccurrenceOf ("=", false, false),
+                    line.fromFirstOccurrenceOf ("=", false, false));
+    return {values["X"].getIntValue(), values["Y"].getIntValue(), values["WIDTH"].getIntValue(),
+            values["HEIGHT"].getIntValue()};
 }
 
 /** A hosted state with the product document's mode replaced. */
@@ -154,11 +177,13 @@ TEST (HostWindowVst3, OpensLitFollowsTheModeAndTakesTheKeyboard)
     instance->setStateInformation (busState.getData(), (int) busState.getSize());
     ASSERT_TRUE (window.waitForSize (940, 700))
         << window.editor->getWidth() << "x" << window.editor->getHeight();
-    uikit_test::runMessageLoopFor (800);
-    const auto bus = window.picture();
-    const auto busGlow = meanColour (bus, {200, 250, 540, 300});
-    EXPECT_GT (busGlow.getHue(), channelGlow.getHue() + 0.01f) << "the backdrop kept the Channel's orange";
-    EXPECT_GT (brightPixels (bus, {60, 0, 130, 44}), 20) << "no product name beside the Bus lockup";
+    EXPECT_TRUE (window.waitToShow (
+        [&channelGlow] (const juce::Image& bus)
+        {
+            return meanColour (bus, {200, 250, 540, 300}).getHue() > channelGlow.getHue() + 0.01f &&
+                   brightPixels (bus, {60, 0, 130, 44}) > 20;
+        }))
+        << "no Bus light and no product name beside the lockup";
 
     // Keys typed into the window: "?" shows the sheet, Escape closes it, B toggles bypass.
     const auto hostWindow = windowIdOf (*window.editor);
@@ -171,12 +196,14 @@ TEST (HostWindowVst3, OpensLitFollowsTheModeAndTakesTheKeyboard)
     const juce::Rectangle<int> card{170, 100, 600, 500};
     const auto before = brightPixels (window.picture(), card);
     ASSERT_TRUE (typeKeys ({"question"}));
-    uikit_test::runMessageLoopFor (600);
-    EXPECT_GT (brightPixels (window.picture(), card), before + 500) << "no shortcut sheet";
+    EXPECT_TRUE (
+        window.waitToShow ([&] (const juce::Image& p) { return brightPixels (p, card) > before + 500; }))
+        << "no shortcut sheet";
 
     ASSERT_TRUE (typeKeys ({"Escape"}));
-    uikit_test::runMessageLoopFor (600);
-    EXPECT_LT (brightPixels (window.picture(), card), before + 100) << "the sheet stayed open";
+    EXPECT_TRUE (
+        window.waitToShow ([&] (const juce::Image& p) { return brightPixels (p, card) < before + 100; }))
+        << "the sheet stayed open";
 
     auto* bypass = parameterNamed (*instance, "Bypass");
     ASSERT_NE (bypass, nullptr);
@@ -220,25 +247,22 @@ TEST (HostWindowStandalone, ShowsTheSameWindow)
     const auto windowId = search.readAllProcessOutput().trim().upToFirstOccurrenceOf ("\n", false, false);
     ASSERT_TRUE (windowId.isNotEmpty());
 
-    juce::ChildProcess geometry;
-    ASSERT_TRUE (geometry.start (juce::StringArray{"xdotool", "getwindowgeometry", "--shell", windowId}));
-    runUntil ([&geometry] { return !geometry.isRunning(); });
-    juce::StringPairArray values;
-    for (const auto& line : juce::StringArray::fromLines (geometry.readAllProcessOutput()))
-        values.set (line.upToFirstOccurrenceOf ("=", false, false),
-                    line.fromFirstOccurrenceOf ("=", false, false));
-
     // The app's window holds the editor (540 x 430) in its frame, under its options bar.
+    // (The app settles its window's size after mapping it: wait for that.)
     constexpr int frame = 4;
-    const auto width = values["WIDTH"].getIntValue(), height = values["HEIGHT"].getIntValue();
-    EXPECT_EQ (width, 540 + 2 * frame);
-    EXPECT_GE (height, 430 + frame);
+    juce::Rectangle<int> area;
+    runUntil (
+        [&]
+        {
+            area = windowGeometry (windowId);
+            return area.getWidth() == 540 + 2 * frame;
+        },
+        5000);
+    EXPECT_EQ (area.getWidth(), 540 + 2 * frame);
+    EXPECT_GE (area.getHeight(), 430 + frame);
 
-    uikit_test::runMessageLoopFor (1500);
-    const juce::Rectangle<int> area (values["X"].getIntValue(), values["Y"].getIntValue(), width, height);
-    const auto picture = screenshot (area);
-    ASSERT_TRUE (picture.isValid());
-    EXPECT_GT (brightPixels (picture, {14, height - 430, 160, 38}), 20)
+    const auto lockup = kLockupArea.translated (frame, area.getHeight() - frame - 430);
+    EXPECT_TRUE (runUntil ([&] { return brightPixels (screenshot (area), lockup) > 20; }, 5000))
         << "no lit editor in the app's window";
 
     standalone.kill();
