@@ -86,10 +86,9 @@ void TarnView::stepWake (float dtMs, bool showing)
 void TarnView::applyRoomDim (float soloGlow)
 {
     const auto dim = std::isfinite (soloGlow) ? juce::jlimit (0.0f, 1.0f, soloGlow) : 0.0f;
-    if (std::abs (dim - lastDim) < kDimStep)
+    if (std::abs (dim - atmosphere.getDim()) < kDimStep)
         return;
 
-    lastDim = dim;
     atmosphere.setDim (dim);
 
     if (std::abs (juce::jmax (dim, 0.0f) - veil.getAmount()) >= kDimStep)

@@ -123,7 +123,7 @@ public:
     /** The room dim veil. */
     const RoomDimVeil& getVeil() const noexcept { return veil; }
     /** The room dim level last applied. */
-    float getLastDim() const noexcept { return lastDim; }
+    float getLastDim() const noexcept { return atmosphere.getDim(); }
 
 protected:
     /** Starts the wake pending (every control hidden, low) with a number of stages. */
@@ -148,8 +148,7 @@ protected:
 
 private:
     RoomDimVeil veil;
-    Atmosphere atmosphere;
-    float lastDim = 0.0f;
+    Atmosphere atmosphere; // also keeps the room dim level last applied
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnView)
 };
