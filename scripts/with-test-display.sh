@@ -35,7 +35,9 @@ wait_for() {
 }
 
 # Xvfb picks a free display number and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the server must not reset when a short-lived client (xprop below) is
+# the last to leave, or openbox may find it in the middle of a reset.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 wait_for '[ -s "$work/display" ]' "the X server" || { cat "$work/xvfb.log" >&2; exit 1; }
 DISPLAY=":$(head -n 1 "$work/display")"
@@ -44,7 +46,7 @@ export DISPLAY
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "the window manager" \
-    || { cat "$work/openbox.log" >&2; exit 1; }
+    || { cat "$work/openbox.log" "$work/xvfb.log" >&2; echo "display: $DISPLAY" >&2; exit 1; }
 
 status=0
 TARN_TEST_DISPLAY=1 "$@" || status=$?

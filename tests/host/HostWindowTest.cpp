@@ -96,9 +96,16 @@ public:
 
     /** Looks at the window until it shows what the test expects (the plug-in
         repaints on its own clock); true when it did within the time. */
-    bool waitToShow (const std::function<bool (const juce::Image&)>& expected, int timeoutMs = 5000) const
+    bool waitToShow (const std::function<bool (const juce::Image&)>& expected) const
     {
-        return runUntil ([this, &expected] { return expected (picture()); }, timeoutMs);
+        return waitFor ([this, &expected] { return expected (picture()); });
+    }
+
+    /** Runs the host until a condition holds, moving the pointer over the plug-in
+        now and then so that its X connection wakes for keys it already has. */
+    bool waitFor (const std::function<bool()>& condition) const
+    {
+        return runUntilWithNudges (condition, windowIdOf (*editor), editor->getLocalBounds().getCentre());
     }
 
     juce::AudioPluginInstance& instance;
@@ -209,7 +216,7 @@ TEST (HostWindowVst3, OpensLitFollowsTheModeAndTakesTheKeyboard)
     ASSERT_NE (bypass, nullptr);
     ASSERT_LT (bypass->getValue(), 0.5f);
     ASSERT_TRUE (typeKeys ({"b"}));
-    EXPECT_TRUE (runUntil ([bypass] { return bypass->getValue() > 0.5f; }, 2000)) << "B did not bypass";
+    EXPECT_TRUE (window.waitFor ([bypass] { return bypass->getValue() > 0.5f; })) << "B did not bypass";
 }
 
 TEST (HostWindowLv2, OpensThroughItsX11InterfaceAndWakes)

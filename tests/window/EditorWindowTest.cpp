@@ -51,12 +51,17 @@ protected:
         ASSERT_TRUE (runUntil ([this] { return editor->hasKeyboardFocus (true); }));
     }
 
-    /** Types keys and lets the window handle them. */
-    void type (const juce::StringArray& keys)
+    /** Types keys, then runs the window until a condition holds. The X server
+        delivers keys in order, so keys typed before the one that makes the
+        condition hold have been handled too. */
+    void type (const juce::StringArray& keys, const std::function<bool()>& handled)
     {
         ASSERT_TRUE (typeKeys (keys));
-        uikit_test::runMessageLoopFor (150);
+        ASSERT_TRUE (runUntilWithNudges (handled, windowIdOf (*editor)))
+            << "the window did not get " << keys.joinIntoString (" ");
     }
+
+    bool sheetShown() const { return editor->getSheet() != nullptr && editor->getSheet()->isVisible(); }
 
     /** The native window's size as the X server reports it. */
     juce::String nativeSize()
@@ -170,24 +175,18 @@ TEST_F (EditorWindow, TheKeyboardOpensAndClosesTheSheetAndRunsShortcutsOnlyWhenI
     waitUntilAwake();
     focus();
 
-    type ({"question"});
-    ASSERT_NE (editor->getSheet(), nullptr);
-    EXPECT_TRUE (editor->getSheet()->isVisible());
+    type ({"question"}, [this] { return sheetShown(); });
 
+    // Shortcuts behind the open sheet do nothing; Escape, typed after them, closes it.
     const auto before = KeyState::of (processor);
-    type ({"b", "s", "m"});
+    type ({"b", "s", "m", "Escape"}, [this] { return !sheetShown(); });
     EXPECT_TRUE (KeyState::of (processor) == before) << "a shortcut fired behind the sheet";
 
-    type ({"Escape"});
-    EXPECT_FALSE (editor->getSheet()->isVisible());
-
     GestureRecorder host (processor, "bypass");
-    type ({"b"});
-    EXPECT_TRUE (KeyState::of (processor).bypassed);
+    type ({"b"}, [this] { return KeyState::of (processor).bypassed; });
     EXPECT_EQ (host.events, (std::vector<std::string>{"begin", "value", "end"}));
 
-    type ({"s"});
-    EXPECT_TRUE (KeyState::of (processor).soloed);
+    type ({"s"}, [this] { return KeyState::of (processor).soloed; });
 }
 
 TEST_F (EditorWindow, AFocusedTextBoxTakesTheKeysThatAreShortcutsElsewhere)
@@ -204,10 +203,9 @@ TEST_F (EditorWindow, AFocusedTextBoxTakesTheKeysThatAreShortcutsElsewhere)
     ASSERT_TRUE (runUntil ([&box] { return box.hasKeyboardFocus (false); }));
 
     const auto before = KeyState::of (processor);
-    type ({"s", "b", "question"});
-    EXPECT_EQ (box.getText(), "sb?");
+    type ({"s", "b", "question"}, [&box] { return box.getText() == "sb?"; });
     EXPECT_TRUE (KeyState::of (processor) == before) << "a shortcut fired while typing";
-    EXPECT_TRUE (editor->getSheet() == nullptr || !editor->getSheet()->isVisible());
+    EXPECT_FALSE (sheetShown());
 
     editor->removeChildComponent (&box);
 }

@@ -72,6 +72,29 @@ inline bool typeKeys (const juce::StringArray& keys)
     arguments.addArray (keys);
     return runTool (arguments);
 }
+
+/** Runs the message loop until the condition holds, moving the pointer over a
+    window now and then. JUCE reads X events when its connection has new data:
+    keys that arrived while the window was busy (in a paint, say) wait in Xlib
+    for the next event, and on an idle virtual display nothing else comes. A
+    user's desktop always sends more; here a small pointer move at a point of
+    the window does.
+*/
+inline bool runUntilWithNudges (const std::function<bool()>& condition, const juce::String& windowId,
+                                juce::Point<int> at = {2, 2}, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    for (int step = 0;; ++step)
+    {
+        if (runUntil (condition, 250))
+            return true;
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        const auto point = at.translated (step % 2, step % 2);
+        runTool (
+            {"xdotool", "mousemove", "--window", windowId, juce::String (point.x), juce::String (point.y)});
+    }
+}
 } // namespace window_test
 
 /** Skips a test that needs the private display when it runs anywhere else. */
