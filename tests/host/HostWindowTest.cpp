@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PluginHost.h"
 #include "tests/window/WindowTestSupport.h"
 
@@ -63,7 +65,7 @@ public:
     explicit HostedWindow (juce::AudioPluginInstance& instanceToShow)
         : instance (instanceToShow)
     {
-        editor = instance.createEditorIfNeeded();
+        editor.reset (instance.createEditorIfNeeded());
         if (editor == nullptr)
             return;
 
@@ -72,15 +74,6 @@ public:
                               juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
         editor->toFront (true);
-    }
-
-    ~HostedWindow()
-    {
-        if (editor != nullptr)
-        {
-            instance.editorBeingDeleted (editor);
-            delete editor;
-        }
     }
 
     /** Waits for the window to reach a size, as the plug-in asked for it. */
@@ -109,7 +102,7 @@ public:
     }
 
     juce::AudioPluginInstance& instance;
-    juce::AudioProcessorEditor* editor = nullptr;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 
     JUCE_DECLARE_NON_COPYABLE (HostedWindow)
 };
@@ -120,11 +113,10 @@ juce::Image wokenChannelWindow (HostedWindow& window)
 {
     EXPECT_TRUE (window.waitForSize (540, 430))
         << window.editor->getWidth() << "x" << window.editor->getHeight();
-    uikit_test::runMessageLoopFor (1500);
-    auto picture = window.picture();
-    EXPECT_TRUE (picture.isValid());
-    EXPECT_GT (brightPixels (picture, kLockupArea), 20) << "the window never woke: no ticks";
-    return picture;
+    EXPECT_TRUE (window.waitToShow ([] (const juce::Image& p) { return brightPixels (p, kLockupArea) > 20; }))
+        << "the window never woke: no ticks";
+    uikit_test::runMessageLoopFor (600); // the backdrop finishes its fade
+    return window.picture();
 }
 
 /** A top-level window's place on the screen, as the X server reports it. */
