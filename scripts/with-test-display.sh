@@ -34,13 +34,31 @@ wait_for() {
     done
 }
 
-# Xvfb picks a free display number and writes it to fd 3 once it accepts clients.
-# -noreset: the server must not reset when a short-lived client (xprop below) is
-# the last to leave, or openbox may find it in the middle of a reset.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_for '[ -s "$work/display" ]' "the X server" || { cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(head -n 1 "$work/display")"
+# Xvfb on the first free display number from 100 up. Never :0: JUCE opens
+# ":0.0" when DISPLAY is unset, so headless test programs running beside this
+# one would connect to a server there and die when it stops. -noreset: the
+# server must not reset when a short-lived client (xprop below) is the last to
+# leave, or openbox may find it in the middle of a reset.
+number=100
+while :; do
+    if [ "$number" -ge 200 ]; then
+        echo "with-test-display: no free display number" >&2
+        exit 1
+    fi
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
+        Xvfb ":$number" -screen 0 1920x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+        xvfb=$!
+        # Ready once a client connects; gone when another server took the number first.
+        wait_for '! kill -0 "$xvfb" 2>/dev/null || xprop -display ":$number" -root >/dev/null 2>&1' "the X server"
+        if kill -0 "$xvfb" 2>/dev/null; then
+            break
+        fi
+        wait "$xvfb" 2>/dev/null || true
+        xvfb=""
+    fi
+    number=$((number + 1))
+done
+DISPLAY=":$number"
 export DISPLAY
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
