@@ -3,6 +3,8 @@
 # and linked with the product library. tests/support/ holds the shared main
 # and helpers. tests/host/ loads the built plug-in bundles through JUCE's own
 # plug-in hosting and therefore compiles its own copy of JUCE with hosting on.
+# tests/window/ and the host tests named HostWindow* open real windows: they
+# run as one test each on a private X display (scripts/with-test-display.sh).
 
 enable_testing()
 include(GoogleTest)
@@ -24,6 +26,16 @@ add_library(tarn_test_support STATIC ${TARN_TEST_SUPPORT_SOURCES})
 target_link_libraries(tarn_test_support PUBLIC tarn::core GTest::gtest GTest::gmock)
 target_include_directories(tarn_test_support PUBLIC "${PROJECT_SOURCE_DIR}/tests")
 
+# A test program run on the private X display with a window manager.
+function(tarn_add_display_test name target)
+    add_test(NAME ${name}
+        COMMAND sh "${PROJECT_SOURCE_DIR}/scripts/with-test-display.sh" $<TARGET_FILE:${target}> ${ARGN})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${TARN_TEST_ENVIRONMENT}"
+        LABELS "window"
+        TIMEOUT 300)
+endfunction()
+
 function(tarn_add_test_suite name)
     file(GLOB suite_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp")
     if(NOT suite_sources)
@@ -32,6 +44,10 @@ function(tarn_add_test_suite name)
     set(target tarn_tests_${name})
     add_executable(${target} ${suite_sources})
     target_link_libraries(${target} PRIVATE tarn_test_support)
+    if(name STREQUAL "window")
+        tarn_add_display_test(window ${target})
+        return()
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 120
         DISCOVERY_MODE PRE_TEST
@@ -52,6 +68,7 @@ foreach(dir IN LISTS TARN_TEST_DIRS)
 endforeach()
 
 add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
+tarn_add_display_test(host_window tarn_tests_host --gtest_filter=HostWindow*)
 include(Soak)
 
 # The tarn-render suite runs the built program and links its library.

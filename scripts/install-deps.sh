@@ -22,6 +22,12 @@ xvfb
 xauth
 dpkg-dev
 desktop-file-utils
+openbox
+xdotool
+x11-utils
+imagemagick
+libsndfile1-dev
+libebur128-dev
 "
 
 missing=""
