@@ -21,9 +21,10 @@ namespace
 
     constexpr float kChipInset = 1.1f;
     constexpr float kButtonInset = 1.2f;
-    constexpr int kCardWidth = 368, kCardHeight = 160, kCardSideRoom = 40;
+    constexpr int kCardWidth = 368, kCardSideRoom = 40;
     constexpr int kCardPadding = 22, kHeadingTop = 20, kHeadingHeight = 14;
-    constexpr int kSentenceTop = 44, kSentenceHeight = 44;
+    constexpr int kSentenceTop = 44, kSentenceLineHeight = 18, kSentenceLines = 2, kSentenceGap = 20;
+    constexpr float kChipMinTextScale = 0.75f;
     constexpr int kButtonHeight = 28, kButtonGap = 10, kLaterWidth = 84, kMinDownloadWidth = 132;
     constexpr int kCloseSize = 22, kCloseInset = 12;
     constexpr float kCardRadius = 10.0f;
@@ -69,7 +70,8 @@ public:
         drawAccentPill (g, getLocalBounds().toFloat(), kChipInset, down);
         g.setColour (loomkit::glass::textOnLight);
         g.setFont (chipFont());
-        g.drawText (getButtonText(), getLocalBounds().reduced (6, 0), juce::Justification::centred, true);
+        g.drawFittedText (getButtonText(), getLocalBounds().reduced (6, 0), juce::Justification::centred, 1,
+                          kChipMinTextScale);
     }
 };
 
@@ -173,9 +175,14 @@ public:
 
     juce::Rectangle<int> cardArea() const
     {
-        const auto width = juce::jmin (kCardWidth, getWidth() - kCardSideRoom);
-        const auto height = juce::jmin (kCardHeight, getHeight() - kCardSideRoom);
-        return getLocalBounds().withSizeKeepingCentre (juce::jmax (0, width), juce::jmax (0, height));
+        const auto width = juce::jmax (0, juce::jmin (kCardWidth, getWidth() - kCardSideRoom));
+        const auto lines = sentenceFont().getStringWidthFloat (sentence) > (float) (width - 2 * kCardPadding)
+                               ? kSentenceLines
+                               : 1;
+        const auto wanted =
+            kSentenceTop + lines * kSentenceLineHeight + kSentenceGap + kButtonHeight + kCardPadding;
+        const auto height = juce::jmax (0, juce::jmin (wanted, getHeight() - kCardSideRoom));
+        return getLocalBounds().withSizeKeepingCentre (width, height);
     }
 
     void resized() override
@@ -239,8 +246,8 @@ public:
         g.setFont (sentenceFont());
         g.drawFittedText (sentence,
                           juce::Rectangle<int> (area.getX() + kCardPadding, area.getY() + kSentenceTop,
-                                                textWidth, kSentenceHeight),
-                          juce::Justification::topLeft, 2, 1.0f);
+                                                textWidth, kSentenceLines * kSentenceLineHeight),
+                          juce::Justification::topLeft, kSentenceLines, 1.0f);
     }
 
     void mouseDown (const juce::MouseEvent& event) override
