@@ -385,7 +385,13 @@ void UpdateNotice::openCard()
 
 void UpdateNotice::closeCard()
 {
+    // Hand the keyboard back to the editor, whose shortcuts it serves.
+    const auto hadFocus = card->hasKeyboardFocus (true);
     card->setVisible (false);
+
+    if (hadFocus)
+        if (auto* editor = getParentComponent(); editor != nullptr && editor->isShowing())
+            editor->grabKeyboardFocus();
 }
 
 void UpdateNotice::download()

@@ -3,6 +3,8 @@
 
 #include "UpdateTestSupport.h"
 
+#include "controls/ControlsTestSupport.h"
+
 #include "corvan/updates/Service.h"
 #include "ui/theme/Palette.h"
 #include "ui/UpdateNotice.h"
@@ -68,26 +70,6 @@ struct NoticeTest : ::testing::Test, Session
 
     void pollAndWait (UpdateNotice& notice) { ::pollAndWait (notice, *this); }
 };
-
-/** A mouse event on a component at a point of its own. */
-juce::MouseEvent clickOn (juce::Component& component, juce::Point<float> position)
-{
-    return {juce::Desktop::getInstance().getMainMouseSource(),
-            position,
-            juce::ModifierKeys::leftButtonModifier,
-            juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation,
-            juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX,
-            juce::MouseInputSource::defaultTiltY,
-            &component,
-            &component,
-            juce::Time::getCurrentTime(),
-            position,
-            juce::Time::getCurrentTime(),
-            1,
-            false};
-}
 } // namespace
 
 TEST (UpdateNoticeLayout, ChipPlacesOfTheTwoWindows)
@@ -172,13 +154,14 @@ TEST_F (NoticeTest, ClicksPassThroughExceptOnTheChipAndTheOpenCard)
 
     // A click outside the card closes it; then clicks reach the view again.
     ASSERT_NE (layer, nullptr);
-    layer->mouseDown (clickOn (*layer, elsewhere.toFloat()));
+    tarn::test::MouseHand hand (*layer);
+    layer->mouseDown (hand.press (elsewhere.toFloat()));
     EXPECT_FALSE (window.notice.isCardOpen());
     EXPECT_EQ (window.clickTarget (elsewhere), &window.view);
 
     // A click inside the card does not.
     window.notice.openCard();
-    layer->mouseDown (clickOn (*layer, window.notice.getCardBounds().getCentre().toFloat()));
+    layer->mouseDown (hand.press (window.notice.getCardBounds().getCentre().toFloat()));
     EXPECT_TRUE (window.notice.isCardOpen());
 
     window.notice.getCloseButton().triggerClick();
