@@ -329,8 +329,10 @@ TEST (UpdateSettings, WithoutASettingsFileResultsLiveInMemoryOnly)
     ScopedUpdateHome home;
     ManualClocks clocks;
     LoopbackServer server (answer (kFullAnswer));
-    // A plain file where the maker's folder should be: no settings file can exist.
-    home.home.folder.getChildFile ("Corvan Audio").replaceWithText ("in the way");
+    // A plain file where the settings folder should be: no settings file can exist.
+    const auto settingsFolder = home.home.settingsFile().getParentDirectory();
+    settingsFolder.getParentDirectory().createDirectory();
+    settingsFolder.replaceWithText ("in the way");
 
     juce::SharedResourcePointer<Checker> checker;
     checker->setTiming (clocks.timing());
