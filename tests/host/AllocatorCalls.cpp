@@ -5,8 +5,9 @@
 // these symbols (AllocatorExports.list), so a plug-in binary it loads binds its
 // own imports of them here and its allocations are seen too.
 //
-// Sanitizer runtimes replace the allocator themselves; those builds leave
-// TARN_COUNTS_ALLOCATOR_CALLS at 0 and compile none of the replacements.
+// Sanitizer runtimes replace the allocator themselves; in those builds
+// TARN_COUNTS_ALLOCATOR_CALLS is 0 (the build does not set it, and a
+// sanitizer seen here clears it) and none of the replacements are compiled.
 
 #include "AllocatorCalls.h"
 
@@ -22,6 +23,17 @@
 
 #ifndef TARN_COUNTS_ALLOCATOR_CALLS
 #define TARN_COUNTS_ALLOCATOR_CALLS 0
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#undef TARN_COUNTS_ALLOCATOR_CALLS
+#define TARN_COUNTS_ALLOCATOR_CALLS 0
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#undef TARN_COUNTS_ALLOCATOR_CALLS
+#define TARN_COUNTS_ALLOCATOR_CALLS 0
+#endif
 #endif
 
 // Exported by the dynamic loader: a known address inside it.

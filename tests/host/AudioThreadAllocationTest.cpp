@@ -63,29 +63,18 @@ std::string describe (const BlockRun& run, Format format, double sampleRate)
     return text.str();
 }
 
-/** The parameters a host automates while it plays: all but the VST3
-    wrapper's program-change parameter, which loads a program rather than
-    moving a control. */
-std::vector<juce::AudioProcessorParameter*> automatedParameters (juce::AudioPluginInstance& instance)
-{
-    std::vector<juce::AudioProcessorParameter*> result;
-    for (auto* p : instance.getParameters())
-        if (p->getName (100) != "Program")
-            result.push_back (p);
-    return result;
-}
-
 /** Runs one block of every size from 1 to the maximum through a prepared
     instance on a thread of its own, as a host's audio thread does: between
-    blocks it writes the next stretch of a sine and moves one parameter, and
-    only the processBlock calls themselves are counted. */
+    blocks it writes the next stretch of a sine and moves one parameter (the
+    VST3 wrapper's program-change parameter among them), and only the
+    processBlock calls themselves are counted. */
 BlockRun runEveryBlockSizeOnAnAudioThread (juce::AudioPluginInstance& instance)
 {
     const auto channels =
         std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer (channels, kMaximumBlockSize);
     juce::MidiBuffer midi;
-    const auto parameters = automatedParameters (instance);
+    const auto& parameters = instance.getParameters();
     BlockRun run;
 
     resetAllocatorCalls();
@@ -102,7 +91,7 @@ BlockRun runEveryBlockSizeOnAnAudioThread (juce::AudioPluginInstance& instance)
                                           0.4f * std::sin (0.013f * static_cast<float> (position + i)));
                 position += size;
 
-                auto* moved = parameters[static_cast<size_t> (size) % parameters.size()];
+                auto* moved = parameters[size % parameters.size()];
                 moved->setValue (static_cast<float> (std::fmod (0.618034 * size, 1.0)));
 
                 const auto before = allocatorCallsSoFar().byLoadedCode;
