@@ -20,6 +20,7 @@ constexpr int kChannels = 128;
 constexpr int kSourceBlocks = 32;
 
 using Processor = TarnZividerAudioProcessor;
+using tarn::group::Role;
 
 std::unique_ptr<Processor> makePrepared (tarn::group::GroupRegistry& registry, tarn::group::Role mode,
                                          int group)

@@ -211,6 +211,7 @@ private:
 
     //==============================================================================
     // Painting (LaneRackPainting.cpp)
+    void paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
     float laneAlpha (const Lane& lane) const noexcept;
     void paintLane (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
     void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
@@ -232,6 +233,12 @@ private:
     float wake = 1.0f, opacity = 1.0f;
     float backdropScale = 1.0f;
     juce::Image backdrop;
+    /** The opaque plate with the backdrop on it, as one image while the rack is
+        fully shown, and the backdrop level (0..255) it was made with. */
+    juce::Image plate;
+    int plateBackdropLevel = -1;
+    /** The plate's outline at the current size. */
+    juce::Path plateOutline;
 
     Target focusTarget;
     int dragIndex = -1;

@@ -140,28 +140,30 @@ void LaneRack::bakeBackdrop()
     if (w <= 0 || h <= 0)
     {
         backdrop = {};
+        plate = {};
         return;
     }
 
+    plate = {};
     backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (backdropScale * (float) w)),
                             juce::jmax (1, juce::roundToInt (backdropScale * (float) h)), true);
     juce::Graphics g (backdrop);
 
     const auto area = juce::Rectangle<int> (w, h).toFloat();
-    juce::Path plate;
-    plate.addRoundedRectangle (area, kPlateRadius);
+    plateOutline.clear();
+    plateOutline.addRoundedRectangle (area, kPlateRadius);
     const auto toPixels = juce::AffineTransform::scale (backdropScale);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.addTransform (toPixels);
-        g.reduceClipRegion (plate);
+        g.reduceClipRegion (plateOutline);
         glass::paintGroundV3 (g, area, isTracks() ? theme::busLight : theme::channelLight, backdropGround());
         glass::paintCornerVignette (g, area, kBackdropVignette);
     }
 
     // One grain per device pixel, inside the plate.
-    g.reduceClipRegion (plate, toPixels);
+    g.reduceClipRegion (plateOutline, toPixels);
     g.setTiledImageFill (glass::grainTile(), 0, 0, kBackdropGrain);
     g.fillAll();
 }
@@ -180,25 +182,7 @@ float LaneRack::laneAlpha (const Lane& lane) const noexcept
 void LaneRack::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-
-    g.setColour (glass::glassBg.withMultipliedAlpha (opacity));
-    g.fillRoundedRectangle (bounds, kPlateRadius);
-    g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
-
-    const auto pixelScale = juce::jlimit (1.0f, kMaxBackdropScale, glass::physicalPixelScale (g));
-    if (!juce::approximatelyEqual (pixelScale, backdropScale))
-    {
-        backdropScale = pixelScale;
-        bakeBackdrop();
-    }
-
-    if (backdrop.isValid())
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setOpacity ((1.0f - kBackdropSoloDim * soloGlow) * wake * opacity);
-        g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
-    }
+    paintPlate (g, bounds);
 
     if (lanes.empty())
     {
@@ -221,6 +205,55 @@ void LaneRack::paint (juce::Graphics& g)
 
     paintScrollBar (g);
     paintSoloLabel (g);
+}
+
+void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const auto pixelScale = juce::jlimit (1.0f, kMaxBackdropScale, glass::physicalPixelScale (g));
+    if (!juce::approximatelyEqual (pixelScale, backdropScale))
+    {
+        backdropScale = pixelScale;
+        bakeBackdrop();
+    }
+
+    const auto backdropAlpha = (1.0f - kBackdropSoloDim * soloGlow) * wake * opacity;
+
+    if (opacity >= 1.0f && backdrop.isValid())
+    {
+        // Fully shown, the plate is opaque: plate and backdrop are one opaque
+        // image, made again only when the backdrop's level changes (solo
+        // fades), and copied inside the plate's outline every frame.
+        const auto level = juce::jlimit (0, 255, juce::roundToInt (backdropAlpha * 255.0f));
+
+        if (!plate.isValid() || level != plateBackdropLevel)
+        {
+            plate = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+            juce::Graphics p (plate);
+            p.fillAll (glass::glassBg);
+            p.setOpacity ((float) level / 255.0f);
+            p.drawImageAt (backdrop, 0, 0);
+            plateBackdropLevel = level;
+        }
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plateOutline);
+        g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
+    }
+    else
+    {
+        g.setColour (glass::glassBg.withMultipliedAlpha (opacity));
+        g.fillRoundedRectangle (bounds, kPlateRadius);
+
+        if (backdrop.isValid())
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOpacity (backdropAlpha);
+            g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
 }
 
 void LaneRack::paintLane (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
