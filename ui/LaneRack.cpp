@@ -21,6 +21,15 @@ constexpr float kAppearGlide = 0.12f;
 constexpr float kDimGlide = 0.15f;
 constexpr float kSoloGlowGlide = 0.14f;
 constexpr float kScrollGlide = 0.22f;
+/** A fade this close to its end lands on it, so that settled lanes draw fully opaque. */
+constexpr float kFadeSnap = 1.0e-3f;
+
+/** One frame of a glide towards a target, landing on it once close enough. */
+float glide (float value, float target, float factor) noexcept
+{
+    value += (target - value) * factor;
+    return std::abs (target - value) < kFadeSnap ? target : value;
+}
 
 /** A meter position 0..1 for a linear peak. */
 float meterPosition (float peak) noexcept
@@ -163,12 +172,12 @@ void LaneRack::readLanes()
         lane.muted = slot.muted.load() != 0;
         lane.soloed = slot.solo.load() != 0;
         lane.dimmed = slot.bypassed.load() != 0 || slot.prepared.load() == 0;
-        lane.appear += (1.0f - lane.appear) * kAppearGlide;
-        lane.dimFade += ((lane.dimmed ? 1.0f : 0.0f) - lane.dimFade) * kDimGlide;
+        lane.appear = glide (lane.appear, 1.0f, kAppearGlide);
+        lane.dimFade = glide (lane.dimFade, lane.dimmed ? 1.0f : 0.0f, kDimGlide);
         anySoloed = anySoloed || lane.soloed;
     }
 
-    soloGlow += ((anySoloed ? 1.0f : 0.0f) - soloGlow) * kSoloGlowGlide;
+    soloGlow = glide (soloGlow, anySoloed ? 1.0f : 0.0f, kSoloGlowGlide);
     scroll += (scrollTarget - scroll) * kScrollGlide;
 }
 

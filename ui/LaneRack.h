@@ -202,6 +202,8 @@ private:
     void closeTrimEntry();
     void closeRename();
     void closeEditors();
+    /** Closes an editor; when it held the keyboard focus, the rack takes it back. */
+    void closeKeepingFocus (juce::TextEditor& editor, void (LaneRack::*close)());
 
     //==============================================================================
     // Input (LaneRackInput.cpp)

@@ -70,6 +70,16 @@ bool LaneRack::isRenameOpen() const
     return renameEditor.isVisible() && !renameTarget.isEmpty();
 }
 
+void LaneRack::closeKeepingFocus (juce::TextEditor& editor, void (LaneRack::*close)())
+{
+    // The keyboard comes back to the rack, not to whatever JUCE picks next.
+    const auto hadFocus = editor.hasKeyboardFocus (true);
+    (this->*close)();
+
+    if (hadFocus && isShowing())
+        grabKeyboardFocus();
+}
+
 void LaneRack::closeEditors()
 {
     closeRename();
@@ -154,11 +164,7 @@ bool LaneRack::commitTrimEntry()
 
 void LaneRack::cancelTrimEntry()
 {
-    const auto hadFocus = trimEditor.hasKeyboardFocus (true);
-    closeTrimEntry();
-
-    if (hadFocus && isShowing())
-        grabKeyboardFocus();
+    closeKeepingFocus (trimEditor, &LaneRack::closeTrimEntry);
 }
 
 void LaneRack::closeTrimEntry()
@@ -232,11 +238,7 @@ void LaneRack::commitRename()
 
 void LaneRack::cancelRename()
 {
-    const auto hadFocus = renameEditor.hasKeyboardFocus (true);
-    closeRename();
-
-    if (hadFocus && isShowing())
-        grabKeyboardFocus();
+    closeKeepingFocus (renameEditor, &LaneRack::closeRename);
 }
 
 void LaneRack::closeRename()
