@@ -80,6 +80,9 @@ constexpr float kSoloLabelAlpha = 0.8f;
 constexpr float kSoloGlowVisible = 0.02f;
 constexpr float kBackdropSoloDim = 0.5f;
 
+/** The rack's painted words, made once rather than per frame. */
+const juce::String soloLetter ("S"), mutedWord ("MUTED"), muteLetter ("M"), soloWord ("SOLO");
+
 struct MeterColours
 {
     juce::Colour cool, hot;
@@ -317,7 +320,7 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
         g.setColour (glass::textFaint.withMultipliedAlpha (kSoloLetterAlpha * alpha));
     }
 
-    g.drawText ("S", row.soloBox, juce::Justification::centred, false);
+    g.drawText (soloLetter, row.soloBox, juce::Justification::centred, false);
 
     // Meter.
     if (!row.meterTrack.isEmpty())
@@ -332,7 +335,7 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
         {
             g.setFont (fonts.rowMuted);
             g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
-            g.drawText ("MUTED", row.meterTrack, juce::Justification::centred, false);
+            g.drawText (mutedWord, row.meterTrack, juce::Justification::centred, false);
         }
     }
 
@@ -410,7 +413,7 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
     {
         g.setFont (fonts.columnMuted);
         g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
-        g.drawText ("M",
+        g.drawText (muteLetter,
                     juce::Rectangle<float> (area.getX(), area.getY() + kMuteLetterTop, w - kMuteLetterRight,
                                             kMuteLetterHeight),
                     juce::Justification::centredRight, false);
@@ -466,7 +469,7 @@ void LaneRack::paintSoloLabel (juce::Graphics& g) const
 
     g.setFont (fonts.soloLabel);
     g.setColour (glass::textFaint.withAlpha (kSoloLabelAlpha * soloGlow * opacity));
-    g.drawText ("SOLO",
+    g.drawText (soloWord,
                 juce::Rectangle<float> (kSoloLabelSide, kSoloLabelTop,
                                         (float) getWidth() - 2.0f * kSoloLabelSide, kSoloLabelHeight),
                 juce::Justification::centredRight, false);
