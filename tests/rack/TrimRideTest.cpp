@@ -369,3 +369,52 @@ TEST_F (TrimRideTest, AHostThatClosesTheWindowInsideAGestureCallLeavesNoGestureO
         kick().onEvent = nullptr;
     }
 }
+
+TEST_F (TrimRideTest, ADragFollowsItsChannelWhenTheLanesAreRebuilt)
+{
+    dragBy (3.0f);
+
+    // A Channel with an earlier lane order joins: KICK moves down a lane.
+    auto& first = addChannel ("FIRST");
+    first.getMembership().restoreOrder (-1);
+    rack->update();
+    ASSERT_EQ (rack->getLanes()[1].name, "KICK");
+    ASSERT_TRUE (rack->isDragging());
+
+    const auto x = thumb (1).x;
+    rack->mouseDrag (hand->drag ({x + 30.0f, thumb (1).y}));
+    rack->mouseUp (hand->release ({x + 30.0f, thumb (1).y}));
+
+    EXPECT_EQ (kick().kinds(), "BVVVVE");
+    EXPECT_EQ (hosts[2]->kinds(), "");
+}
+
+TEST_F (TrimRideTest, EditorsCloseWhenTheirChannelLeaves)
+{
+    click (row (0).valueBox.getCentre());
+    ASSERT_TRUE (rack->getTrimEditor().isVisible());
+    channels[0]->setGroup (5);
+    rack->update();
+    EXPECT_FALSE (rack->getTrimEditor().isVisible());
+
+    rack->beginRename (0); // SNARE is lane 0 now
+    ASSERT_TRUE (rack->getRenameEditor().isVisible());
+    destroyChannel (1);
+    rack->update();
+    EXPECT_FALSE (rack->getRenameEditor().isVisible());
+    EXPECT_TRUE (rack->getLanes().empty());
+}
+
+TEST_F (TrimRideTest, ADisabledRackTakesNoInput)
+{
+    juce::Component parent;
+    parent.addAndMakeVisible (*rack);
+    parent.setEnabled (false);
+
+    dragBy (5.0f);
+    wheel (row (0).faderArea.getCentre(), alt);
+    rack->mouseDoubleClick (hand->press (thumb (0), {}, 2));
+    EXPECT_FALSE (rack->keyPressed (key (juce::KeyPress::downKey)));
+    EXPECT_EQ (kick().kinds(), "");
+    parent.removeChildComponent (rack.get());
+}
