@@ -214,6 +214,7 @@ private:
     //==============================================================================
     // Painting (LaneRackPainting.cpp)
     void paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
+    void excludeOpaqueLaneMiddles (juce::Graphics&) const;
     float laneAlpha (const Lane& lane) const noexcept;
     void paintLane (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
     void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
