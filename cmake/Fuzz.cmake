@@ -3,10 +3,13 @@
 # tarn_fuzz builds them all. Everything is instrumented for the fuzzer and checked by
 # AddressSanitizer and UndefinedBehaviorSanitizer, JUCE's core included.
 #
-# The fuzzers link the maker's libraries directly, not the product library:
+# The fuzzers of the maker's parsers link those sources directly:
 # - tarn_fuzz_presets: the preset library's sources that use no JUCE at all;
-# - tarn_fuzz_updates: the update checker's sources that need no more than juce_core (the
-#   answer parser and its checks), with juce_core compiled in.
+# - tarn_fuzz_core: the update checker's and the UI kit's sources that need no more than
+#   juce_core (the answer parser and its checks, the typed-number parser), with juce_core
+#   compiled in.
+# A fuzzer that needs more of JUCE (the processor reading a host's state) links the whole
+# product library instead, built here with the same instrumentation.
 # Sources are sorted by what they include (followed through the repository's own headers), so
 # that UI files joining those folders (menus, the checker's network code) stay out by themselves.
 
@@ -62,6 +65,7 @@ endfunction()
 
 tarn_fuzz_sources(corvan/presets "" TARN_FUZZ_PRESET_SOURCES)
 tarn_fuzz_sources(corvan/updates "juce_core" TARN_FUZZ_UPDATE_SOURCES)
+tarn_fuzz_sources(loomkit/ui "juce_core" TARN_FUZZ_KIT_SOURCES)
 
 add_library(tarn_fuzz_presets STATIC ${TARN_FUZZ_PRESET_SOURCES})
 target_include_directories(tarn_fuzz_presets PUBLIC "${PROJECT_SOURCE_DIR}")
@@ -72,29 +76,52 @@ target_link_libraries(tarn_fuzz_presets PRIVATE juce::juce_recommended_warning_f
 # JUCE's module is linked privately, so its sources compile into this library only; users get
 # its headers and settings below.
 get_target_property(TARN_FUZZ_JUCE_INCLUDES juce::juce_core INTERFACE_INCLUDE_DIRECTORIES)
-add_library(tarn_fuzz_updates STATIC ${TARN_FUZZ_UPDATE_SOURCES})
-target_include_directories(tarn_fuzz_updates PUBLIC "${PROJECT_SOURCE_DIR}" ${TARN_FUZZ_JUCE_INCLUDES})
-target_compile_definitions(tarn_fuzz_updates
+add_library(tarn_fuzz_core STATIC ${TARN_FUZZ_UPDATE_SOURCES} ${TARN_FUZZ_KIT_SOURCES})
+target_include_directories(tarn_fuzz_core PUBLIC "${PROJECT_SOURCE_DIR}" ${TARN_FUZZ_JUCE_INCLUDES})
+target_compile_definitions(tarn_fuzz_core
     PUBLIC
         JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
         JUCE_MODULE_AVAILABLE_juce_core=1
         JUCE_STANDALONE_APPLICATION=1
         JUCE_USE_CURL=0
         JUCE_WEB_BROWSER=0)
-target_compile_options(tarn_fuzz_updates PRIVATE -fsanitize=fuzzer-no-link ${TARN_FUZZ_SANITIZERS})
-target_link_libraries(tarn_fuzz_updates
+target_compile_options(tarn_fuzz_core PRIVATE -fsanitize=fuzzer-no-link ${TARN_FUZZ_SANITIZERS})
+target_link_libraries(tarn_fuzz_core
     PRIVATE juce::juce_core
     PUBLIC tarn_fuzz_presets Threads::Threads ${CMAKE_DL_LIBS})
 
 file(GLOB TARN_FUZZ_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/fuzz/*.cpp")
 set(TARN_FUZZ_TARGETS)
+set(TARN_FUZZ_PRODUCT_INSTRUMENTED FALSE)
 foreach(source IN LISTS TARN_FUZZ_SOURCES)
     get_filename_component(name "${source}" NAME_WE)
     set(target tarn_fuzz_${name})
     add_executable(${target} "${source}")
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${TARN_FUZZ_SANITIZERS})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${target} PRIVATE tarn_fuzz_presets tarn_fuzz_updates)
+
+    tarn_fuzz_juce_modules("${source}" modules)
+    list(REMOVE_ITEM modules juce_core)
+    if(modules)
+        if(NOT TARN_FUZZ_PRODUCT_INSTRUMENTED)
+            # The sanitizers check all of it; the fuzzer's coverage (and its comparison
+            # tracing, which would make every input several times slower) covers the
+            # product's own code only, not JUCE's modules.
+            target_compile_options(TarnZivider PRIVATE ${TARN_FUZZ_SANITIZERS})
+            get_target_property(product_sources TarnZivider SOURCES)
+            foreach(product_source IN LISTS product_sources)
+                if(product_source MATCHES "^${PROJECT_SOURCE_DIR}/.*\\.cpp$")
+                    set_property(SOURCE "${product_source}" TARGET_DIRECTORY TarnZivider
+                        APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+                endif()
+            endforeach()
+            set(TARN_FUZZ_PRODUCT_INSTRUMENTED TRUE)
+        endif()
+        target_link_libraries(${target} PRIVATE tarn::core)
+    else()
+        target_link_libraries(${target} PRIVATE tarn_fuzz_presets tarn_fuzz_core)
+    endif()
+
     list(APPEND TARN_FUZZ_TARGETS ${target})
 endforeach()
 
