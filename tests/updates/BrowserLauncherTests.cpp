@@ -2,6 +2,7 @@
 // reaches a shell.
 
 #include "uikit/UiTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "corvan/updates/BrowserLauncher.h"
 #include "corvan/updates/SafeAddress.h"
@@ -13,7 +14,6 @@ struct FakeOpener
 {
     FakeOpener()
     {
-        folder.createDirectory();
         script.replaceWithText ("#!/bin/sh\n"
                                 "printf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/arguments.tmp\"\n"
                                 "mv \"$(dirname \"$0\")/arguments.tmp\" \"$(dirname \"$0\")/arguments\"\n",
@@ -34,8 +34,7 @@ struct FakeOpener
         return juce::StringArray::fromLines (file.loadFileAsString().trimEnd());
     }
 
-    const juce::File folder{juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tarn-opener", {}, false)};
+    const juce::File folder{tarn::test::makeFreshTemporaryFolder ("tarn-opener")};
     const juce::File script{folder.getChildFile ("xdg-open")};
     uikit_test::ScopedEnv path{"PATH", (folder.getFullPathName() + ":" +
                                         juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"))
