@@ -87,17 +87,17 @@ const std::vector<Segment>& segments()
         {"full-scale sine", 512, [] (int, int i, double r) { return sine (220.0, 1.0, i, r); }},
         {"dc", 512, [] (int ch, int, double) { return ch == 0 ? 0.9f : -0.4f; }},
         {"noise", 512, [] (int ch, int i, double) { return 0.5f * hashNoise (ch, i, 2); }},
+        // samples the engines replace by 0 (a kept sample just below 1e6 would ring
+        // at +120 dBFS for thousands of samples, where 1e-6 is below one unit in
+        // the last place)
         {"damaged", 512,
          [] (int ch, int i, double r)
          {
              const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
                                   std::numeric_limits<float>::infinity(),
-                                  -std::numeric_limits<float>::infinity(),
-                                  1.0e6f,
-                                  -3.0e7f,
-                                  999999.0f};
+                                  -std::numeric_limits<float>::infinity(), 1.0e6f, -3.0e7f};
              if (i % 83 == 17 + 11 * ch)
-                 return bad[(i / 83) % 6];
+                 return bad[(i / 83) % std::size (bad)];
              return swellProgram (ch, i, r, 1.0) + 0.05f * hashNoise (ch, i, 3);
          }},
         {"air", 512, [] (int, int i, double r) { return sine (0.45 * r, 0.25, i, r); }},
@@ -167,9 +167,9 @@ const std::vector<Setup>& setups()
           {7, "comp", 0.0f},
           {9, "comp", 50.0f},
           {9, "tone", 100.0f},
-          {11, "bypass", 1.0f},
-          {13, "bypass", 0.0f},
-          {14, "tone", 0.0f}}},
+          {13, "bypass", 1.0f},
+          {14, "tone", 0.0f},
+          {15, "bypass", 0.0f}}},
         {"bus",
          Role::Bus,
          {{"allsat", 140.0f},
@@ -195,7 +195,7 @@ const std::vector<Setup>& setups()
           {"width", 100.0f},
           {"space", 60.0f},
           {"mix", 85.0f},
-          {"busout", 3.0f}},
+          {"busout", 1.0f}},
          {{2, "flood", 0.0f},
           {3, "eq_on", 0.0f},
           {4, "push_on", 0.0f},
@@ -209,12 +209,12 @@ const std::vector<Setup>& setups()
           {10, "mix", 85.0f},
           {10, "width_on", 1.0f},
           {11, "allsat", 0.0f},
-          {12, "bypass", 1.0f},
-          {13, "allsat", 140.0f},
-          {13, "bypass", 0.0f},
+          {12, "allsat", 140.0f},
+          {13, "bypass", 1.0f},
           {14, "push", 0.0f},
           {14, "width", 0.0f},
-          {14, "space", 0.0f}}},
+          {14, "space", 0.0f},
+          {15, "bypass", 0.0f}}},
     };
     return s;
 }
@@ -258,30 +258,30 @@ juce::AudioBuffer<float> render (const Setup& setup, double rate, int channels)
 
 /** Fingerprints of the reference files, one per setup, rate and layout. */
 constexpr std::pair<const char*, uint64_t> kPinned[] = {
-    {"channel-44100-mono", 0xf941e7b4470cd5baull},
-    {"channel-44100-stereo", 0x7c4b409c408c066eull},
-    {"channel-48000-mono", 0xd7a2f4387c27d15aull},
-    {"channel-48000-stereo", 0x6e7d03d6a6f1d1eull},
-    {"channel-96000-mono", 0xff8132efd4e408d9ull},
-    {"channel-96000-stereo", 0x347f89713436389ull},
-    {"channel-moves-44100-mono", 0x3c4e437dbae04a6ull},
-    {"channel-moves-44100-stereo", 0x910abacd0e1c7001ull},
-    {"channel-moves-48000-mono", 0xf7afa28d48664332ull},
-    {"channel-moves-48000-stereo", 0x82a088efffb5c848ull},
-    {"channel-moves-96000-mono", 0x77b57565d55dad19ull},
-    {"channel-moves-96000-stereo", 0x7584892bce2eb716ull},
-    {"bus-44100-mono", 0x5ec8571ab12ff11ull},
-    {"bus-44100-stereo", 0x324e5fd61f63b18cull},
-    {"bus-48000-mono", 0xa080665c5947460dull},
-    {"bus-48000-stereo", 0x181fa801932161a8ull},
-    {"bus-96000-mono", 0x284a11e8aad3d027ull},
-    {"bus-96000-stereo", 0x8b8a5ced69bf965full},
-    {"bus-moves-44100-mono", 0xf2d1143621f455aull},
-    {"bus-moves-44100-stereo", 0xf3b382f1e8fe7e44ull},
-    {"bus-moves-48000-mono", 0xabc8c532be67d209ull},
-    {"bus-moves-48000-stereo", 0x92ca4c9c1387bf03ull},
-    {"bus-moves-96000-mono", 0xc972580681057d46ull},
-    {"bus-moves-96000-stereo", 0x164d0fef989b4387ull},
+    {"channel-44100-mono", 0x481e971759fa250ull},
+    {"channel-44100-stereo", 0xd819e4921707536dull},
+    {"channel-48000-mono", 0x2451b8cf77f53e9ull},
+    {"channel-48000-stereo", 0x77b0b3c6193abc2aull},
+    {"channel-96000-mono", 0x26d5b9e79269efeull},
+    {"channel-96000-stereo", 0xac347da674a1a8f1ull},
+    {"channel-moves-44100-mono", 0xc130a23379bea4acull},
+    {"channel-moves-44100-stereo", 0x721038f97dd50a45ull},
+    {"channel-moves-48000-mono", 0x79478c11aa8cd478ull},
+    {"channel-moves-48000-stereo", 0xb3a679c9069b7ea1ull},
+    {"channel-moves-96000-mono", 0xea1a4f48f0130d55ull},
+    {"channel-moves-96000-stereo", 0xd1095bfa75a1171bull},
+    {"bus-44100-mono", 0x5122f86fb694d055ull},
+    {"bus-44100-stereo", 0x815ea61af40fe00cull},
+    {"bus-48000-mono", 0x7745ea593c96d4f4ull},
+    {"bus-48000-stereo", 0x3708226480a774fcull},
+    {"bus-96000-mono", 0xe2e903e3c2712c3ull},
+    {"bus-96000-stereo", 0x2d4ec59645cbea1cull},
+    {"bus-moves-44100-mono", 0x19d9ddb81e61811full},
+    {"bus-moves-44100-stereo", 0xa1396fae0d044f40ull},
+    {"bus-moves-48000-mono", 0xb77707d828518d93ull},
+    {"bus-moves-48000-stereo", 0x718cea3160e16b4dull},
+    {"bus-moves-96000-mono", 0x5b8a00b54aa8fc84ull},
+    {"bus-moves-96000-stereo", 0xc48bdac87eed6ee1ull},
 };
 
 uint64_t pinnedFingerprint (const std::string& name)
