@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Simd.h"
+
 namespace tarn::dsp
 {
 /** A biquad in transposed direct form II, with the Audio EQ Cookbook designs the
@@ -52,6 +54,37 @@ struct Biquad
 
 private:
     void setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept;
+};
+
+/** One biquad's coefficients in every lane, and its state per lane: up to four
+    signals through the same filter, with the arithmetic of Biquad::processSample. */
+struct BiquadLanes
+{
+    simd::Float4 b0, b1, b2, a1, a2;
+    simd::Float4 z1 = simd::zero4(), z2 = simd::zero4();
+
+    BiquadLanes() noexcept
+        : BiquadLanes (Biquad{})
+    {
+    }
+
+    /** The coefficients of a filter; the states start at 0. */
+    explicit BiquadLanes (const Biquad& f) noexcept
+        : b0 (simd::broadcast (f.b0))
+        , b1 (simd::broadcast (f.b1))
+        , b2 (simd::broadcast (f.b2))
+        , a1 (simd::broadcast (f.a1))
+        , a2 (simd::broadcast (f.a2))
+    {
+    }
+
+    simd::Float4 processSample (simd::Float4 x) noexcept
+    {
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
 };
 
 /** 2Q of the 130 Hz crossover filters and of the middle section of a sixth-order

@@ -1,6 +1,7 @@
 #include "dsp/BusEngine.h"
 
 #include "dsp/Sanitise.h"
+#include "dsp/Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,97 +120,100 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     eq.beginPiece (params.eqOn ? params.eqDb : flatEq(), numSamples);
     push.beginPiece (moduleTarget (params.push, params.pushOn), params.flood, numSamples);
 
-    // first pass: sanitise, keep the dry copy, measure the input
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = sanitiseSample (left[i]);
-        left[i] = dryLeft[(std::size_t) i] = x;
-        peak = std::max (peak, std::abs (x));
-    }
-    if (stereo)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = sanitiseSample (right[i]);
-            right[i] = dryRight[(std::size_t) i] = x;
-            peak = std::max (peak, std::abs (x));
-        }
-    }
-    inputPeak = peak;
-
-    // second pass: bus amp and EQ
+    // One pass, four samples at a time, in runs whose ramp values are kept in
+    // fixed arrays. Sanitising, PUSH, WIDTH, MIX and OUTPUT run on four
+    // successive samples of each channel; the amp, the EQ and SPACE on the stereo
+    // pair of each frame (one channel: the same samples in both lanes, the second
+    // lane discarded).
+    using namespace simd;
+    const int lanesUsed = stereo ? 2 : 1;
     const bool eqActive = eq.isActive();
-    for (int i = 0; i < numSamples; ++i)
+    const bool pushRunning = push.isRunning();
+    TransformerModel::Lanes ampLanes (amp);
+    BusEq::Lanes eqLanes (eq);
+    SpaceHarmonics::Lanes spaceLanes (space);
+    Float4 peak = zero4();
+
+    // frame by frame through a stage, on the stereo pairs of four samples
+    const auto perFrame = [] (Float4& l, Float4& r, int k, auto&& stage)
     {
-        const float drive = driveRamp.next();
+        const Float4 pairs[2] = {interleaveLow (l, r), interleaveHigh (l, r)};
+        Float4 out[4] = {zero4(), zero4(), zero4(), zero4()};
+        for (int j = 0; j < k; ++j)
+            out[j] = stage ((j & 1) != 0 ? upperHalf (pairs[j >> 1]) : pairs[j >> 1], j);
+        const Float4 first2 = joinLowHalves (out[0], out[1]);
+        const Float4 last2 = joinLowHalves (out[2], out[3]);
+        l = evenLanes (first2, last2);
+        r = oddLanes (first2, last2);
+    };
 
-        float xL = left[i];
-        xL += amp.processSample (0, xL, drive);
-        if (eqActive)
-            xL = eq.processSample (0, xL);
-        left[i] = xL;
-
-        if (stereo)
-        {
-            float xR = right[i];
-            xR += amp.processSample (1, xR, drive);
-            if (eqActive)
-                xR = eq.processSample (1, xR);
-            right[i] = xR;
-        }
-    }
-
-    // third pass: PUSH / FLOOD
-    if (push.isRunning())
+    for (int run = 0; run < numSamples; run += kRunLength)
     {
-        for (int i = 0; i < numSamples; ++i)
+        const int m = std::min (kRunLength, numSamples - run);
+        driveRamp.fill (driveValues.data(), m);
+        widthRamp.fill (widthValues.data(), m);
+        widthEngage.fill (engageValues.data(), m);
+        spaceRamp.fill (spaceValues.data(), m);
+        mixRamp.fill (mixValues.data(), m);
+        outputRamp.fill (outputValues.data(), m);
+
+        for (int start = 0; start < m; start += 4)
         {
-            const float xL = left[i];
-            const float xR = stereo ? right[i] : xL;
-            const float g = push.processFrame (xL, xR);
-            left[i] = xL * g;
+            const int k = std::min (4, m - start);
+            const int at = run + start;
+
+            // sanitise, keep the dry copy, measure the input
+            const Float4 dryL = sanitiseSamples (loadPartial (left + at, k));
+            const Float4 dryR = stereo ? sanitiseSamples (loadPartial (right + at, k)) : dryL;
+            storePartial (dryLeft.data() + at, dryL, k);
             if (stereo)
-                right[i] = xR * g;
+                storePartial (dryRight.data() + at, dryR, k);
+            peak = max (max (peak, abs (dryL)), abs (dryR));
+
+            // bus amp and EQ
+            Float4 l = dryL, r = dryR;
+            perFrame (l, r, k,
+                      [&] (Float4 x, int j)
+                      {
+                          x = x + ampLanes.residual (x, driveValues[(std::size_t) (start + j)]);
+                          return eqActive ? eqLanes.process (x) : x;
+                      });
+
+            // PUSH / FLOOD (one channel: its mean square is x squared)
+            if (pushRunning)
+            {
+                const Float4 gains =
+                    push.process (stereo ? (l * l + r * r) / 2.0f : (l * l + l * l) / 2.0f, k);
+                l = l * gains;
+                r = r * gains;
+            }
+
+            // WIDTH, SPACE
+            if (stereo)
+                width.process (l, r, widthValues.data() + start, engageValues.data() + start, k);
+            perFrame (l, r, k,
+                      [&] (Float4 x, int j)
+                      { return spaceLanes.process (x, spaceValues[(std::size_t) (start + j)]); });
+
+            // MIX, OUTPUT and the correlation sums
+            const Float4 mix = loadPartial (mixValues.data() + start, k);
+            const Float4 gain = loadPartial (outputValues.data() + start, k);
+            l = (dryL + (l - dryL) * mix) * gain;
+            r = (dryR + (r - dryR) * mix) * gain;
+            storePartial (left + at, l, k);
+            if (stereo)
+                storePartial (right + at, r, k);
+            correlation.addFrames (l, stereo ? r : l, k);
         }
+    }
+
+    ampLanes.store (amp, lanesUsed);
+    eqLanes.store (eq, lanesUsed);
+    spaceLanes.store (space, lanesUsed);
+    if (pushRunning)
         push.endPiece();
-    }
-
-    // fourth pass: WIDTH, SPACE, MIX, OUTPUT and the correlation sums
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float w = widthRamp.next();
-        const float engage = widthEngage.next();
-        const float s = spaceRamp.next();
-        const float mix = mixRamp.next();
-        const float out = outputRamp.next();
-
-        float xL = left[i];
-        if (stereo)
-        {
-            float xR = right[i];
-            width.processFrame (xL, xR, w, engage);
-            xL = space.processSample (0, xL, s);
-            xR = space.processSample (1, xR, s);
-
-            const float dryR = dryRight[(std::size_t) i];
-            xR = (dryR + (xR - dryR) * mix) * out;
-            right[i] = xR;
-
-            const float dryL = dryLeft[(std::size_t) i];
-            xL = (dryL + (xL - dryL) * mix) * out;
-            left[i] = xL;
-            correlation.addFrame (xL, xR);
-        }
-        else
-        {
-            xL = space.processSample (0, xL, s);
-            const float dryL = dryLeft[(std::size_t) i];
-            xL = (dryL + (xL - dryL) * mix) * out;
-            left[i] = xL;
-            correlation.addFrame (xL, xL);
-        }
-    }
+    inputPeak =
+        std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
 
     correlation.endPiece (numSamples);
 }

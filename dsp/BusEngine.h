@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <vector>
 
 namespace tarn::dsp
@@ -80,6 +81,12 @@ private:
 
     LinearRamp driveRamp, widthRamp, spaceRamp, mixRamp, outputRamp;
     LinearRamp widthEngage; // 0..1: how much of the widened signal is heard
+
+    /** Samples processed per inner run: the ramps' values for a run are kept in
+        fixed arrays. */
+    static constexpr int kRunLength = 64;
+    std::array<float, kRunLength> driveValues{}, widthValues{}, engageValues{}, spaceValues{}, mixValues{},
+        outputValues{};
 
     float inputPeak = 0.0f;
     CorrelationMeter correlation;

@@ -33,6 +33,41 @@ void TransformerModel::reset() noexcept
     }
 }
 
+void TransformerModel::addResidual (float* frames, int n, const float* drive, bool constantDrive,
+                                    int numChannels) noexcept
+{
+    using namespace simd;
+    Lanes lanes (*this);
+
+    if (constantDrive && drive[0] > kMinimumDrive)
+    {
+        const Float4 d = broadcast (drive[0]);
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 x = loadPair (frames + 2 * i);
+            storePair (frames + 2 * i, x + lanes.residualDriven (x, d));
+        }
+    }
+    else if (constantDrive)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 x = loadPair (frames + 2 * i);
+            storePair (frames + 2 * i, x + lanes.residualUndriven (x));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 x = loadPair (frames + 2 * i);
+            storePair (frames + 2 * i, x + lanes.residual (x, drive[i]));
+        }
+    }
+
+    lanes.store (*this, numChannels);
+}
+
 void TransformerModel::setVoicing (const Voicing& newVoicing) noexcept
 {
     voicing = newVoicing;
