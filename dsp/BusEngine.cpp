@@ -120,11 +120,11 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     eq.beginPiece (params.eqOn ? params.eqDb : flatEq(), numSamples);
     push.beginPiece (moduleTarget (params.push, params.pushOn), params.flood, numSamples);
 
-    // One pass, four samples at a time, in runs whose ramp values are kept in
-    // fixed arrays. Sanitising, PUSH, WIDTH, MIX and OUTPUT run on four
-    // successive samples of each channel; the amp, the EQ and SPACE on the stereo
-    // pair of each frame (one channel: the same samples in both lanes, the second
-    // lane discarded).
+    // Runs of up to 64 samples, stage by stage, so that each stage's recursions
+    // run on their own and its independent work overlaps. Sanitising, MIX and
+    // OUTPUT take four successive samples of a channel at a time; the amp, the
+    // EQ and SPACE the stereo pair of each frame (one channel: the same sample in
+    // both lanes, the second discarded).
     using namespace simd;
     const int lanesUsed = stereo ? 2 : 1;
     const bool eqActive = eq.isActive();
@@ -133,77 +133,107 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     BusEq::Lanes eqLanes (eq);
     SpaceHarmonics::Lanes spaceLanes (space);
     Float4 peak = zero4();
+    float* frameData = frames.data();
 
-    // frame by frame through a stage, on the stereo pairs of four samples
-    const auto perFrame = [] (Float4& l, Float4& r, int k, auto&& stage)
+    const auto toFrames = [&] (const float* l, const float* r, int m)
     {
-        const Float4 pairs[2] = {interleaveLow (l, r), interleaveHigh (l, r)};
-        Float4 out[4] = {zero4(), zero4(), zero4(), zero4()};
-        for (int j = 0; j < k; ++j)
-            out[j] = stage ((j & 1) != 0 ? upperHalf (pairs[j >> 1]) : pairs[j >> 1], j);
-        const Float4 first2 = joinLowHalves (out[0], out[1]);
-        const Float4 last2 = joinLowHalves (out[2], out[3]);
-        l = evenLanes (first2, last2);
-        r = oddLanes (first2, last2);
+        for (int i = 0; i < m; i += 4)
+        {
+            const int k = std::min (4, m - i);
+            const Float4 l4 = loadPartial (l + i, k);
+            const Float4 r4 = loadPartial (r + i, k);
+            store (frameData + 2 * i, interleaveLow (l4, r4));
+            store (frameData + 2 * i + 4, interleaveHigh (l4, r4));
+        }
+    };
+    const auto fromFrames = [&] (float* l, float* r, int m)
+    {
+        for (int i = 0; i < m; i += 4)
+        {
+            const int k = std::min (4, m - i);
+            const Float4 a = load (frameData + 2 * i);
+            const Float4 b = load (frameData + 2 * i + 4);
+            storePartial (l + i, evenLanes (a, b), k);
+            if (r != nullptr)
+                storePartial (r + i, oddLanes (a, b), k);
+        }
     };
 
     for (int run = 0; run < numSamples; run += kRunLength)
     {
         const int m = std::min (kRunLength, numSamples - run);
+        float* l = left + run;
+        float* r = stereo ? right + run : nullptr;
+        float* dryL = dryLeft.data() + run;
+        float* dryR = dryRight.data() + run;
+
+        // sanitise, keep the dry copy, measure the input
+        for (int i = 0; i < m; i += 4)
+        {
+            const int k = std::min (4, m - i);
+            const Float4 x = sanitiseSamples (loadPartial (l + i, k));
+            storePartial (l + i, x, k);
+            storePartial (dryL + i, x, k);
+            peak = max (peak, abs (x));
+            if (stereo)
+            {
+                const Float4 y = sanitiseSamples (loadPartial (r + i, k));
+                storePartial (r + i, y, k);
+                storePartial (dryR + i, y, k);
+                peak = max (peak, abs (y));
+            }
+        }
+
+        // bus amp and EQ
         driveRamp.fill (driveValues.data(), m);
+        toFrames (l, stereo ? r : l, m);
+        for (int i = 0; i < m; ++i)
+        {
+            Float4 x = loadPair (frameData + 2 * i);
+            x = x + ampLanes.residual (x, driveValues[(std::size_t) i]);
+            if (eqActive)
+                x = eqLanes.process (x);
+            storePair (frameData + 2 * i, x);
+        }
+        fromFrames (l, r, m);
+
+        // PUSH / FLOOD
+        if (pushRunning)
+            push.process (l, r, m);
+
+        // WIDTH
         widthRamp.fill (widthValues.data(), m);
         widthEngage.fill (engageValues.data(), m);
+        if (stereo)
+            width.process (l, r, m, widthValues.data(), engageValues.data());
+
+        // SPACE
         spaceRamp.fill (spaceValues.data(), m);
+        toFrames (l, stereo ? r : l, m);
+        for (int i = 0; i < m; ++i)
+            storePair (frameData + 2 * i,
+                       spaceLanes.process (loadPair (frameData + 2 * i), spaceValues[(std::size_t) i]));
+        fromFrames (l, r, m);
+
+        // MIX, OUTPUT and the correlation sums
         mixRamp.fill (mixValues.data(), m);
         outputRamp.fill (outputValues.data(), m);
-
-        for (int start = 0; start < m; start += 4)
+        for (int i = 0; i < m; i += 4)
         {
-            const int k = std::min (4, m - start);
-            const int at = run + start;
-
-            // sanitise, keep the dry copy, measure the input
-            const Float4 dryL = sanitiseSamples (loadPartial (left + at, k));
-            const Float4 dryR = stereo ? sanitiseSamples (loadPartial (right + at, k)) : dryL;
-            storePartial (dryLeft.data() + at, dryL, k);
+            const int k = std::min (4, m - i);
+            const Float4 mix = loadPartial (mixValues.data() + i, k);
+            const Float4 gain = loadPartial (outputValues.data() + i, k);
+            const Float4 dl = loadPartial (dryL + i, k);
+            const Float4 outL = (dl + (loadPartial (l + i, k) - dl) * mix) * gain;
+            storePartial (l + i, outL, k);
+            Float4 outR = outL;
             if (stereo)
-                storePartial (dryRight.data() + at, dryR, k);
-            peak = max (max (peak, abs (dryL)), abs (dryR));
-
-            // bus amp and EQ
-            Float4 l = dryL, r = dryR;
-            perFrame (l, r, k,
-                      [&] (Float4 x, int j)
-                      {
-                          x = x + ampLanes.residual (x, driveValues[(std::size_t) (start + j)]);
-                          return eqActive ? eqLanes.process (x) : x;
-                      });
-
-            // PUSH / FLOOD (one channel: its mean square is x squared)
-            if (pushRunning)
             {
-                const Float4 gains =
-                    push.process (stereo ? (l * l + r * r) / 2.0f : (l * l + l * l) / 2.0f, k);
-                l = l * gains;
-                r = r * gains;
+                const Float4 dr = loadPartial (dryR + i, k);
+                outR = (dr + (loadPartial (r + i, k) - dr) * mix) * gain;
+                storePartial (r + i, outR, k);
             }
-
-            // WIDTH, SPACE
-            if (stereo)
-                width.process (l, r, widthValues.data() + start, engageValues.data() + start, k);
-            perFrame (l, r, k,
-                      [&] (Float4 x, int j)
-                      { return spaceLanes.process (x, spaceValues[(std::size_t) (start + j)]); });
-
-            // MIX, OUTPUT and the correlation sums
-            const Float4 mix = loadPartial (mixValues.data() + start, k);
-            const Float4 gain = loadPartial (outputValues.data() + start, k);
-            l = (dryL + (l - dryL) * mix) * gain;
-            r = (dryR + (r - dryR) * mix) * gain;
-            storePartial (left + at, l, k);
-            if (stereo)
-                storePartial (right + at, r, k);
-            correlation.addFrames (l, stereo ? r : l, k);
+            correlation.addFrames (outL, outR, k);
         }
     }
 
@@ -212,8 +242,7 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     spaceLanes.store (space, lanesUsed);
     if (pushRunning)
         push.endPiece();
-    inputPeak =
-        std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
+    inputPeak = std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
 
     correlation.endPiece (numSamples);
 }

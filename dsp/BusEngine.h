@@ -84,9 +84,10 @@ private:
 
     /** Samples processed per inner run: the ramps' values for a run are kept in
         fixed arrays. */
-    static constexpr int kRunLength = 64;
+    static constexpr int kRunLength = PushCompressor::kMaxSamples;
     std::array<float, kRunLength> driveValues{}, widthValues{}, engageValues{}, spaceValues{}, mixValues{},
         outputValues{};
+    std::array<float, 2 * kRunLength> frames{}; // the run's stereo frames, interleaved
 
     float inputPeak = 0.0f;
     CorrelationMeter correlation;

@@ -66,35 +66,47 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
 
     // detector: smoothed over 30 ms
     float env = envelope;
-    const auto detect = [&] (int start)
+    const auto detect = [&] (int i)
     {
-        for (int i = start; i < std::min (start + 4, n); ++i)
-        {
-            env += (work[i] - env) * detectorCoef;
-            levels[i] = env;
-        }
+        env += (work[i] - env) * detectorCoef;
+        levels[i] = env;
     };
 
     // 1.5:1 above the threshold with a 6 dB soft knee; 30 ms attack, 120 ms release
     float grs = grSmoothed;
-    detect (0);
+    const auto smooth = [&] (int i)
+    {
+        const float over = levels[i] - thresholdDb;
+        const float knee = (over + 3.0f) * (over + 3.0f) / 36.0f;
+        const float gr = over >= 3.0f ? over / 3.0f : (over > -3.0f ? knee : 0.0f);
+        grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
+        work[i] = grs;
+    };
+
+    // whole groups of four unrolled, the last group of a run that is not a
+    // multiple of four sample by sample
+    const auto forGroup = [n] (int start, auto&& step)
+    {
+        if (start + 4 <= n)
+        {
+            step (start);
+            step (start + 1);
+            step (start + 2);
+            step (start + 3);
+        }
+        else
+        {
+            for (int i = start; i < n; ++i)
+                step (i);
+        }
+    };
+
+    forGroup (0, detect);
     for (int start = 0; start < n; start += 4)
     {
-        detect (start + 4);
+        forGroup (start + 4, detect);
         store (levels + start, powerToDecibels (load (levels + start) + 1.0e-20f));
-
-        for (int i = start; i < std::min (start + 4, n); ++i)
-        {
-            const float over = levels[i] - thresholdDb;
-            float gr = 0.0f;
-            if (over >= 3.0f)
-                gr = over / 3.0f;
-            else if (over > -3.0f)
-                gr = (over + 3.0f) * (over + 3.0f) / 36.0f;
-
-            grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
-            work[i] = grs;
-        }
+        forGroup (start, smooth);
     }
     envelope = env;
     grSmoothed = grs;
@@ -106,7 +118,7 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
         const int k = std::min (4, n - i);
         const Float4 shown = kMaxReductionDb * fastTanh (load (work + i) / kMaxReductionDb);
         const Float4 appliedDb = shown * loadPartial (engage + i, k);
-        const Float4 gains = decibelsToGain (appliedDb * -1.0f);
+        const Float4 gains = simd::expFast (appliedDb * -0.1151292546f);
         storePartial (left + i, loadPartial (left + i, k) * gains, k);
         if (right != nullptr)
             storePartial (right + i, loadPartial (right + i, k) * gains, k);

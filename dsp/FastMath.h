@@ -43,6 +43,9 @@ inline simd::Float4 fastTanh (simd::Float4 x) noexcept
 //==============================================================================
 namespace libraryMath
 {
+    inline constexpr float kTenOverLn10 = 4.342944819f;
+    inline constexpr float kLn10Over20 = 0.1151292546f;
+
     /** f applied to each lane. */
     template <typename Function>
     inline simd::Float4 eachLane (simd::Float4 x, Function f) noexcept

@@ -78,36 +78,40 @@ void PushCompressor::beginPiece (float targetAmount, bool flood, int numSamples)
     }
 }
 
-simd::Float4 PushCompressor::process (simd::Float4 meanSquares, int k) noexcept
+void PushCompressor::process (float* left, float* right, int numSamples) noexcept
 {
     using namespace simd;
-    jassert (k >= 1 && k <= 4);
+    jassert (numSamples <= kMaxSamples);
+    const int n = std::min (numSamples, kMaxSamples);
 
-    // The recursions (detector, ballistics, level followers, transient lift and
-    // the two ramps) run frame by frame; levels, the soft cap and the gains of the
-    // k frames are taken together in between. They are taken with the C library's
-    // logf and expf, not the faster forms: WIDTH follows PUSH, and its band
-    // followers switch at fixed energies (the -60 dB floor, the fast energy
-    // passing the slow one), so a difference in the last place of the glued
-    // signal can move such a switch by a sample and change the widened side by
-    // far more than the difference itself.
-    alignas (16) float work[4];
-    alignas (16) float energies[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Each stage runs over the whole run before the next: the recursions
+    // (detector, ballistics, level followers, transient lift, the two ramps) on
+    // their own, the conversions with nothing to wait for. The conversions use
+    // the C library's logf and expf, not the faster forms: WIDTH follows PUSH,
+    // and its band followers switch at fixed energies (the -60 dB floor, the
+    // fast energy passing the slow one), so a difference in the last place of
+    // the glued signal can move such a switch by a sample and change the widened
+    // side by far more than the difference itself.
+    alignas (16) float levels[kMaxSamples];
+    alignas (16) float smoothed[kMaxSamples];
+    alignas (16) float lifts[kMaxSamples];
 
-    store (work, meanSquares);
+    // detector: the mean square of both channels (one channel: x squared)
     float env = envelope;
-    for (int i = 0; i < k; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        env += (work[i] - env) * detectorCoef;
-        energies[i] = env;
+        const float xL = left[i];
+        const float xR = right != nullptr ? right[i] : xL;
+        const float meanSquare = (xL * xL + xR * xR) / 2.0f;
+        env += (meanSquare - env) * detectorCoef;
+        levels[i] = env;
     }
     envelope = env;
 
-    alignas (16) float levels[4];
-    store (levels, libraryMath::powerToDecibels (load (energies) + 1.0e-20f) + levelOffset);
+    for (int i = 0; i < n; ++i)
+        levels[i] = std::log (levels[i] + 1.0e-20f) * libraryMath::kTenOverLn10 + levelOffset;
 
-    alignas (16) float smoothed[4] = {}, lifts[4] = {}, directions[4] = {}, engages[4] = {};
-    for (int i = 0; i < k; ++i)
+    for (int i = 0; i < n; ++i)
     {
         const float level = levels[i];
         const float over = level + 18.0f;
@@ -144,14 +148,28 @@ simd::Float4 PushCompressor::process (simd::Float4 meanSquares, int k) noexcept
         transientLift +=
             (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
         lifts[i] = transientLift;
-
-        directions[i] = direction.next();
-        engages[i] = engage.next();
     }
 
-    const Float4 changes = kMaxChangeDb * libraryMath::fastTanh (load (smoothed) / kMaxChangeDb);
-    change = lane (changes, k - 1);
-    return libraryMath::decibelsToGain ((load (directions) * changes + load (lifts)) * load (engages));
+    // the soft cap, 3 tanh (x / 3)
+    for (int i = 0; i < n; ++i)
+    {
+        const float e = std::exp (2.0f * std::clamp (smoothed[i] / kMaxChangeDb, -9.0f, 9.0f));
+        smoothed[i] = kMaxChangeDb * ((e - 1.0f) / (e + 1.0f));
+    }
+    change = smoothed[n - 1];
+
+    // the gain: glue or flood, plus the transient lift
+    for (int i = 0; i < n; ++i)
+    {
+        const float gainDb = (direction.next() * smoothed[i] + lifts[i]) * engage.next();
+        levels[i] = std::exp (gainDb * libraryMath::kLn10Over20);
+    }
+
+    for (int i = 0; i < n; ++i)
+        left[i] *= levels[i];
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+            right[i] *= levels[i];
 }
 
 void PushCompressor::endPiece() noexcept

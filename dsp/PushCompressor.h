@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/Simd.h"
 #include "dsp/Smoothing.h"
 
 #include <cmath>
@@ -14,6 +13,9 @@ namespace tarn::dsp
 class PushCompressor final
 {
 public:
+    /** Longest run that process takes at once. */
+    static constexpr int kMaxSamples = 64;
+
     /** Largest applied gain change in dB, before the transient lift. */
     static constexpr float kMaxChangeDb = 3.0f;
 
@@ -45,10 +47,9 @@ public:
     void endPiece() noexcept;
 
     //==============================================================================
-    /** Runs the detector over the next k (1..4) frames, given their mean squares
-        ((L^2 + R^2) / 2), and returns the linear gain to apply to each. Lanes from
-        k on are not used. */
-    simd::Float4 process (simd::Float4 meanSquares, int k) noexcept;
+    /** Glues (or floods) up to kMaxSamples frames in place; right is null for one
+        channel, whose detector then reads x squared. */
+    void process (float* left, float* right, int numSamples) noexcept;
 
 private:
     //==============================================================================

@@ -58,65 +58,93 @@ void WidthStage::reset() noexcept
 }
 
 //==============================================================================
-void WidthStage::process (simd::Float4& left, simd::Float4& right, const float* w, const float* engage,
-                          int k) noexcept
+void WidthStage::process (float* left, float* right, int numSamples, const float* w, const float* engage) noexcept
 {
     using namespace simd;
-    jassert (k >= 1 && k <= 4);
+    jassert (numSamples <= kMaxSamples);
+    const int n = std::min (numSamples, kMaxSamples);
 
-    const Float4 side = (left - right) / 2.0f;
-    const Float4 mid = (left + right) / 2.0f;
+    // Stage by stage over the run: the filters and the energy and boost
+    // recursions on their own, the level conversions with nothing to wait for.
+    alignas (16) float sideLow[kMaxSamples];
+    alignas (16) float newSide[kMaxSamples];
+    Float4 bands[kMaxSamples];
+    Float4 fast[kMaxSamples];
+    Float4 slow[kMaxSamples];
 
-    alignas (16) float sides[4];
-    alignas (16) float newSides[4] = {};
-    store (sides, side);
-
-    for (int i = 0; i < k; ++i)
+    // the side split at 130 Hz by a fourth-order Linkwitz-Riley crossover, and
+    // above it into four bands, each followed by a fast and a slow energy
+    for (int i = 0; i < n; ++i)
     {
-        const float sideLow = lowPass[1].processSample (lowPass[0].processSample (sides[i]));
-        const float sideHigh = highPass[1].processSample (highPass[0].processSample (sides[i]));
+        const float side = (left[i] - right[i]) / 2.0f;
+        sideLow[i] = lowPass[1].processSample (lowPass[0].processSample (side));
+        const float sideHigh = highPass[1].processSample (highPass[0].processSample (side));
 
         const float b0 = split[0].processSample (sideHigh);
         const float h1 = sideHigh - b0;
         const float b1 = split[1].processSample (h1);
         const float h2 = h1 - b1;
         const float b2 = split[2].processSample (h2);
-        const Float4 bands = lanes (b0, b1, b2, h2 - b2);
+        bands[i] = lanes (b0, b1, b2, h2 - b2);
 
-        // Transient boost of each band: up to 2 dB while its short-term energy runs
-        // more than 3 dB above its long-term energy. With d = fast level - (slow
-        // level + 3 dB), nothing happens while d <= -3 dB, that is while the fast
-        // energy does not exceed the slow one, or below -60 dB.
-        const Float4 energy = bands * bands;
+        const Float4 energy = bands[i] * bands[i];
         fastEnergy += (energy - fastEnergy) * fastEnergyCoef;
         slowEnergy += (energy - slowEnergy) * slowEnergyCoef;
-        const Float4 fast = fastEnergy + 1.0e-20f;
-        const Float4 slow = slowEnergy + 1.0e-20f;
-        const Float4 d = powerToDecibels (fast / slow) - 3.0f;
+        fast[i] = fastEnergy + 1.0e-20f;
+        slow[i] = slowEnergy + 1.0e-20f;
+    }
+
+    // Transient boost of each band: up to 2 dB while its short-term energy runs
+    // more than 3 dB above its long-term energy. With d = fast level - (slow
+    // level + 3 dB), nothing happens while d <= -3 dB, that is while the fast
+    // energy does not exceed the slow one, or below -60 dB. (The level is taken
+    // with the nearly correctly rounded logarithm: the boost reaches SPACE's
+    // low band, whose filters magnify differences in the last place.)
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 d = log (fast[i] / slow[i]) * 4.342944819f - 3.0f;
         const Float4 knee = select (lessThan (d, broadcast (3.0f)), (d + 3.0f) * (d + 3.0f) / 12.0f, d);
         const Float4 rising =
-            select (greaterThan (fast, broadcast (kFloorEnergy)), greaterThan (fast, slow), zero4());
-        const Float4 target = select (rising, 2.0f * rationalTanh (0.5f * knee), zero4());
-        boostDb += (target - boostDb) * select (greaterThan (target, boostDb), attackCoef, releaseCoef);
+            select (greaterThan (fast[i], broadcast (kFloorEnergy)), greaterThan (fast[i], slow[i]), zero4());
+        fast[i] = select (rising, 2.0f * rationalTanh (0.5f * knee), zero4());
+    }
 
+    for (int i = 0; i < n; ++i)
+    {
+        const Float4 target = fast[i];
+        boostDb += (target - boostDb) * select (greaterThan (target, boostDb), attackCoef, releaseCoef);
+        slow[i] = boostDb;
+    }
+
+    // the upper side grows by up to 30 % and each band by its boost
+    for (int i = 0; i < n; ++i)
+    {
+        newSide[i] = 0.0f;
         if (engage[i] > 0.0f)
         {
-            const float upper = sumLanes (bands * decibelsToGain (boostDb * w[i]));
-            newSides[i] = sideLow + (1.0f + 0.3f * w[i]) * upper;
+            const float upper = sumLanes (bands[i] * decibelsToGain (slow[i] * w[i]));
+            newSide[i] = sideLow[i] + (1.0f + 0.3f * w[i]) * upper;
         }
     }
 
     // Even at a width of 0 the rebuilt side is the crossover's all-pass of the
     // side, not the side itself (near 130 Hz almost its inverse), so switching
     // between the two at once would click: they are crossfaded instead.
-    const Float4 share = loadPartial (engage, k);
-    const Float4 newSide = load (newSides);
-    const auto blend = [&] (Float4 x, Float4 wide)
+    for (int i = 0; i < n; i += 4)
     {
-        const Float4 faded = select (greaterThan (share, zero4()), x + share * (wide - x), x);
-        return select (lessThan (share, broadcast (1.0f)), faded, wide);
-    };
-    left = blend (left, mid + newSide);
-    right = blend (right, mid - newSide);
+        const int k = std::min (4, n - i);
+        const Float4 l = loadPartial (left + i, k);
+        const Float4 r = loadPartial (right + i, k);
+        const Float4 mid = (l + r) / 2.0f;
+        const Float4 side = loadPartial (newSide + i, k);
+        const Float4 share = loadPartial (engage + i, k);
+        const auto blend = [&] (Float4 x, Float4 wide)
+        {
+            const Float4 faded = select (greaterThan (share, zero4()), x + share * (wide - x), x);
+            return select (lessThan (share, broadcast (1.0f)), faded, wide);
+        };
+        storePartial (left + i, blend (l, mid + side), k);
+        storePartial (right + i, blend (r, mid - side), k);
+    }
 }
 } // namespace tarn::dsp

@@ -16,6 +16,9 @@ namespace tarn::dsp
 class WidthStage final
 {
 public:
+    /** Longest run that process takes at once. */
+    static constexpr int kMaxSamples = 64;
+
     /** Number of side bands above the mono floor. */
     static constexpr int kNumBands = 4;
 
@@ -27,12 +30,11 @@ public:
     void reset() noexcept;
 
     //==============================================================================
-    /** Runs the next k (1..4) stereo frames, four successive samples of each
-        channel, at widths w[i] (0..1), of which the shares engage[i] (0..1) are
-        heard. The band followers always run; at an engage of 0 a frame is left
-        untouched, at 1 it is the widened frame. */
-    void process (simd::Float4& left, simd::Float4& right, const float* w, const float* engage,
-                  int k) noexcept;
+    /** Widens up to kMaxSamples stereo frames in place, frame i at width w[i]
+        (0..1), of which the share engage[i] (0..1) is heard. The band followers
+        always run; at an engage of 0 a frame is left untouched, at 1 it is the
+        widened frame. */
+    void process (float* left, float* right, int numSamples, const float* w, const float* engage) noexcept;
 
 private:
     //==============================================================================
