@@ -78,6 +78,30 @@ struct BiquadLanes
     {
     }
 
+    /** Two different filters side by side, a in lane 0 and b in lane 1, each
+        with its own state (lanes 2 and 3 repeat the coefficients, state 0). */
+    static BiquadLanes pair (const Biquad& a, const Biquad& b) noexcept
+    {
+        BiquadLanes f;
+        f.b0 = simd::lanes (a.b0, b.b0, a.b0, b.b0);
+        f.b1 = simd::lanes (a.b1, b.b1, a.b1, b.b1);
+        f.b2 = simd::lanes (a.b2, b.b2, a.b2, b.b2);
+        f.a1 = simd::lanes (a.a1, b.a1, a.a1, b.a1);
+        f.a2 = simd::lanes (a.a2, b.a2, a.a2, b.a2);
+        f.z1 = simd::lanes (a.z1, b.z1);
+        f.z2 = simd::lanes (a.z2, b.z2);
+        return f;
+    }
+
+    /** Writes the states of lanes 0 and 1 back to the filters pair() read. */
+    void storePair (Biquad& a, Biquad& b) const noexcept
+    {
+        a.z1 = simd::first (z1);
+        a.z2 = simd::first (z2);
+        b.z1 = simd::second (z1);
+        b.z2 = simd::second (z2);
+    }
+
     simd::Float4 processSample (simd::Float4 x) noexcept
     {
         const auto y = b0 * x + z1;

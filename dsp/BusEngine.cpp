@@ -242,7 +242,8 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     spaceLanes.store (space, lanesUsed);
     if (pushRunning)
         push.endPiece();
-    inputPeak = std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
+    inputPeak =
+        std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
 
     correlation.endPiece (numSamples);
 }

@@ -629,6 +629,25 @@ inline Float4 exp (Float4 x) noexcept
     return toFloat (half (lowToDouble (x)), half (highToDouble (x)));
 }
 
+/** e^x for |x| <= 0.25, as exp above (without its range reduction, which the
+    small arguments do not need: the series to x^8 is accurate to 1e-11). */
+inline Float4 expNearZero (Float4 x) noexcept
+{
+    const auto half = [] (Double2 xd)
+    {
+        Double2 p = broadcast2 (1.0 / 40320.0);
+        p = p * xd + broadcast2 (1.0 / 5040.0);
+        p = p * xd + broadcast2 (1.0 / 720.0);
+        p = p * xd + broadcast2 (1.0 / 120.0);
+        p = p * xd + broadcast2 (1.0 / 24.0);
+        p = p * xd + broadcast2 (1.0 / 6.0);
+        p = p * xd + broadcast2 (0.5);
+        p = p * xd + broadcast2 (1.0);
+        return p * xd + broadcast2 (1.0);
+    };
+    return toFloat (half (lowToDouble (x)), half (highToDouble (x)));
+}
+
 /** The natural logarithm of four positive normal floats, rounded once from a
     double-precision result accurate to about 1e-13 (as exp above). */
 inline Float4 log (Float4 x) noexcept

@@ -63,18 +63,29 @@ SpaceHarmonics::Lanes::Lanes (const SpaceHarmonics& space) noexcept
     , evenGain (simd::broadcast (0.02f * space.voicing.evenLevel))
     , oddGain (simd::broadcast (0.03f * space.voicing.oddLevel))
 {
-    const auto lanesOf = [] (const Biquad& a, const Biquad& b)
+    const auto& first = space.state[0];
+    const auto& second = space.state[1];
+    for (std::size_t i = 0; i < sharedCascade.size(); ++i)
     {
-        BiquadLanes f (a);
-        f.z1 = simd::lanes (a.z1, b.z1);
-        f.z2 = simd::lanes (a.z2, b.z2);
-        return f;
-    };
+        const auto& low = first.low[i];
+        const auto& high = first.high[i];
+        auto& f = sharedCascade[i];
+        f.b0 = simd::lanes (low.b0, low.b0, high.b0, high.b0);
+        f.b1 = simd::lanes (low.b1, low.b1, high.b1, high.b1);
+        f.b2 = simd::lanes (low.b2, low.b2, high.b2, high.b2);
+        f.a1 = simd::lanes (low.a1, low.a1, high.a1, high.a1);
+        f.a2 = simd::lanes (low.a2, low.a2, high.a2, high.a2);
+        f.z1 = simd::lanes (first.low[i].z1, second.low[i].z1, first.high[i].z1, second.high[i].z1);
+        f.z2 = simd::lanes (first.low[i].z2, second.low[i].z2, first.high[i].z2, second.high[i].z2);
+    }
 
-    for (std::size_t i = 0; i < lowCascade.size(); ++i)
-        lowCascade[i] = lanesOf (space.state[0].low[i], space.state[1].low[i]);
-    for (std::size_t i = 0; i < highCascade.size(); ++i)
-        highCascade[i] = lanesOf (space.state[0].high[i], space.state[1].high[i]);
+    for (std::size_t i = 0; i < highTail.size(); ++i)
+    {
+        const auto k = sharedCascade.size() + i;
+        highTail[i] = BiquadLanes (first.high[k]);
+        highTail[i].z1 = simd::lanes (first.high[k].z1, second.high[k].z1);
+        highTail[i].z2 = simd::lanes (first.high[k].z2, second.high[k].z2);
+    }
 }
 
 void SpaceHarmonics::Lanes::store (SpaceHarmonics& space, int numChannels) const noexcept
@@ -82,18 +93,20 @@ void SpaceHarmonics::Lanes::store (SpaceHarmonics& space, int numChannels) const
     for (int ch = 0; ch < std::min (numChannels, kMaxChannels); ++ch)
     {
         auto& st = space.state[(std::size_t) ch];
-        const auto laneOf = [ch] (simd::Float4 v) { return ch == 0 ? simd::first (v) : simd::second (v); };
-        for (std::size_t i = 0; i < lowCascade.size(); ++i)
+        const auto laneOf = [] (simd::Float4 v, int k) { return simd::lane (v, k); };
+        for (std::size_t i = 0; i < sharedCascade.size(); ++i)
         {
-            st.low[i].z1 = laneOf (lowCascade[i].z1);
-            st.low[i].z2 = laneOf (lowCascade[i].z2);
+            st.low[i].z1 = laneOf (sharedCascade[i].z1, ch);
+            st.low[i].z2 = laneOf (sharedCascade[i].z2, ch);
+            st.high[i].z1 = laneOf (sharedCascade[i].z1, 2 + ch);
+            st.high[i].z2 = laneOf (sharedCascade[i].z2, 2 + ch);
         }
-        for (std::size_t i = 0; i < highCascade.size(); ++i)
+        for (std::size_t i = 0; i < highTail.size(); ++i)
         {
-            st.high[i].z1 = laneOf (highCascade[i].z1);
-            st.high[i].z2 = laneOf (highCascade[i].z2);
+            st.high[sharedCascade.size() + i].z1 = laneOf (highTail[i].z1, ch);
+            st.high[sharedCascade.size() + i].z2 = laneOf (highTail[i].z2, ch);
         }
-        st.dc.state = laneOf (dcState);
+        st.dc.state = laneOf (dcState, ch);
     }
 }
 } // namespace tarn::dsp

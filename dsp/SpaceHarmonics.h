@@ -84,12 +84,14 @@ public:
         simd::Float4 process (simd::Float4 x, float amount) noexcept
         {
             using namespace simd;
-            Float4 low = x;
-            for (auto& f : lowCascade)
-                low = f.processSample (low);
 
-            Float4 high = x;
-            for (auto& f : highCascade)
+            // the low cascade in lanes 0 and 1, the first three sections of the
+            // high one in lanes 2 and 3, then the rest of the high one
+            Float4 bands = joinLowHalves (x, x);
+            for (auto& f : sharedCascade)
+                bands = f.processSample (bands);
+            Float4 high = upperHalf (bands);
+            for (auto& f : highTail)
                 high = f.processSample (high);
 
             if (amount <= kBypassAmount)
@@ -98,13 +100,16 @@ public:
                 return x;
             }
 
-            const Float4 uL = 2.2f * low;
-            const Float4 p = uL * rationalTanh (uL);
+            // the clipper on both bands at once: low in lanes 0 and 1, high in 2 and 3
+            const Float4 uL = 2.2f * bands;
+            const Float4 uH = 2.6f * high;
+            const Float4 clipped = rationalTanh (joinLowHalves (uL, uH));
+
+            const Float4 p = uL * clipped;
             const Float4 e = (1.0f - evenMix) * p + evenMix * p * p;
             const Float4 eHp = e - onePole (dcState, e, dcCoef);
 
-            const Float4 uH = 2.6f * high;
-            const Float4 r1 = rationalTanh (uH) - uH;
+            const Float4 r1 = upperHalf (clipped) - uH;
             const Float4 r2 = 0.35f * (rationalTanh (1.7f * uH) - 1.7f * uH);
             const Float4 o = (1.0f - oddMix) * r1 + oddMix * r2;
 
@@ -115,8 +120,8 @@ public:
         void store (SpaceHarmonics& space, int numChannels) const noexcept;
 
     private:
-        std::array<BiquadLanes, 3> lowCascade;
-        std::array<BiquadLanes, 5> highCascade;
+        std::array<BiquadLanes, 3> sharedCascade;
+        std::array<BiquadLanes, 2> highTail;
         simd::Float4 dcState, dcCoef;
         simd::Float4 evenMix, oddMix, evenGain, oddGain;
     };

@@ -58,7 +58,8 @@ void WidthStage::reset() noexcept
 }
 
 //==============================================================================
-void WidthStage::process (float* left, float* right, int numSamples, const float* w, const float* engage) noexcept
+void WidthStage::process (float* left, float* right, int numSamples, const float* w,
+                          const float* engage) noexcept
 {
     using namespace simd;
     jassert (numSamples <= kMaxSamples);
@@ -72,13 +73,19 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
     Float4 fast[kMaxSamples];
     Float4 slow[kMaxSamples];
 
-    // the side split at 130 Hz by a fourth-order Linkwitz-Riley crossover, and
-    // above it into four bands, each followed by a fast and a slow energy
+    // the side split at 130 Hz by a fourth-order Linkwitz-Riley crossover (its
+    // low-pass in lane 0, its high-pass in lane 1), and above it into four bands,
+    // each followed by a fast and a slow energy
+    std::array<BiquadLanes, 2> crossover;
+    for (std::size_t k = 0; k < crossover.size(); ++k)
+        crossover[k] = BiquadLanes::pair (lowPass[k], highPass[k]);
+
     for (int i = 0; i < n; ++i)
     {
-        const float side = (left[i] - right[i]) / 2.0f;
-        sideLow[i] = lowPass[1].processSample (lowPass[0].processSample (side));
-        const float sideHigh = highPass[1].processSample (highPass[0].processSample (side));
+        const Float4 split2 =
+            crossover[1].processSample (crossover[0].processSample (broadcast ((left[i] - right[i]) / 2.0f)));
+        sideLow[i] = first (split2);
+        const float sideHigh = second (split2);
 
         const float b0 = split[0].processSample (sideHigh);
         const float h1 = sideHigh - b0;
@@ -93,6 +100,9 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
         fast[i] = fastEnergy + 1.0e-20f;
         slow[i] = slowEnergy + 1.0e-20f;
     }
+
+    for (std::size_t k = 0; k < crossover.size(); ++k)
+        crossover[k].storePair (lowPass[k], highPass[k]);
 
     // Transient boost of each band: up to 2 dB while its short-term energy runs
     // more than 3 dB above its long-term energy. With d = fast level - (slow
@@ -122,7 +132,8 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
         newSide[i] = 0.0f;
         if (engage[i] > 0.0f)
         {
-            const float upper = sumLanes (bands[i] * decibelsToGain (slow[i] * w[i]));
+            // the boost is at most 2 dB and w at most 1: 10^(x / 20) for x <= 2
+            const float upper = sumLanes (bands[i] * expNearZero (slow[i] * w[i] * 0.1151292546f));
             newSide[i] = sideLow[i] + (1.0f + 0.3f * w[i]) * upper;
         }
     }
