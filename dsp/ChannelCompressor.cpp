@@ -72,13 +72,11 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
         levels[i] = env;
     };
 
-    // 1.5:1 above the threshold with a 6 dB soft knee; 30 ms attack, 120 ms release
+    // 30 ms attack, 120 ms release
     float grs = grSmoothed;
     const auto smooth = [&] (int i)
     {
-        const float over = levels[i] - thresholdDb;
-        const float knee = (over + 3.0f) * (over + 3.0f) / 36.0f;
-        const float gr = over >= 3.0f ? over / 3.0f : (over > -3.0f ? knee : 0.0f);
+        const float gr = levels[i];
         grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
         work[i] = grs;
     };
@@ -105,7 +103,11 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
     for (int start = 0; start < n; start += 4)
     {
         forGroup (start + 4, detect);
-        store (levels + start, powerToDecibels (load (levels + start) + 1.0e-20f));
+        // 1.5:1 above the threshold with a 6 dB soft knee
+        const Float4 over = powerToDecibels (load (levels + start) + 1.0e-20f) - thresholdDb;
+        const Float4 knee =
+            select (greaterThan (over, broadcast (-3.0f)), (over + 3.0f) * (over + 3.0f) / 36.0f, zero4());
+        store (levels + start, select (lessThan (over, broadcast (3.0f)), knee, over / 3.0f));
         forGroup (start, smooth);
     }
     envelope = env;

@@ -198,7 +198,7 @@ matchesReference (const std::string& name, const juce::AudioBuffer<float>& rende
                << reference->getNumSamples();
 
     const auto d = largestDifference (render, *reference);
-    ::testing::Test::RecordProperty (name + " largest difference", std::to_string (d.largest));
+    ::testing::Test::RecordProperty (name + " largest difference", juce::String (d.largest, 3, true).toStdString());
     if (d.largest > largestSeen().largest)
         largestSeen() = d;
 

@@ -308,5 +308,5 @@ TEST (ReferenceRender, EverySignalInBothModesMatchesTheReference)
 
     const auto& d = reference::largestSeen();
     std::cout << "largest difference from the references: " << d.largest << "\n";
-    ::testing::Test::RecordProperty ("largestDifference", std::to_string (d.largest));
+    ::testing::Test::RecordProperty ("largestDifference", juce::String (d.largest, 3, true).toStdString());
 }
