@@ -100,47 +100,72 @@ void ChannelStrip::processRun (float* left, float* right, int n, bool compRunnin
 {
     using namespace simd;
     const bool steadyDrive = driveRamp.isSteady();
-    driveRamp.fill (driveValues.data(), n);
-    gainRamp.fill (gainValues.data(), n);
-    trimRamp.fill (trimValues.data(), n);
+    const bool steadyLevel = gainRamp.isSteady() && trimRamp.isSteady();
+    if (!steadyDrive)
+        driveRamp.fill (driveValues.data(), n);
+    if (!steadyLevel)
+    {
+        gainRamp.fill (gainValues.data(), n);
+        trimRamp.fill (trimValues.data(), n);
+    }
 
     // Four samples at a time, except TONE, which runs on the stereo pair of each
-    // frame (one channel: the same sample in both lanes, the second discarded).
-    for (int i = 0; i < n; i += 4)
+    // frame (one channel: the same sample in both lanes, the second discarded),
+    // on the frames stored interleaved.
+    const float* r = right != nullptr ? right : left;
+    const auto toFrames = [&] (bool sanitise)
     {
-        const int k = std::min (4, n - i);
-        storePartial (left + i, sanitiseSamples (loadPartial (left + i, k)), k);
-        if (right != nullptr)
-            storePartial (right + i, sanitiseSamples (loadPartial (right + i, k)), k);
-    }
+        for (int i = 0; i < n; i += 4)
+        {
+            const int k = std::min (4, n - i);
+            Float4 l4 = loadPartial (left + i, k);
+            Float4 r4 = loadPartial (r + i, k);
+            if (sanitise)
+            {
+                l4 = sanitiseSamples (l4);
+                r4 = sanitiseSamples (r4);
+            }
+            store (frames.data() + 2 * i, interleaveLow (l4, r4));
+            store (frames.data() + 2 * i + 4, interleaveHigh (l4, r4));
+        }
+    };
 
-    // COMP; once it has faded out it is skipped and its detector rests
     if (compRunning)
     {
+        for (int i = 0; i < n; i += 4)
+        {
+            const int k = std::min (4, n - i);
+            storePartial (left + i, sanitiseSamples (loadPartial (left + i, k)), k);
+            if (right != nullptr)
+                storePartial (right + i, sanitiseSamples (loadPartial (right + i, k)), k);
+        }
+
+        // COMP
         compEngage.fill (engageValues.data(), n);
         compressor.process (left, right, n, engageValues.data());
+        toFrames (false);
     }
-
-    // TONE: x + the transformer's residual, then MUTE/solo gain and trim
-    const float* r = right != nullptr ? right : left;
-    for (int i = 0; i < n; i += 4)
+    else
     {
-        const int k = std::min (4, n - i);
-        const Float4 l4 = loadPartial (left + i, k);
-        const Float4 r4 = loadPartial (r + i, k);
-        store (frames.data() + 2 * i, interleaveLow (l4, r4));
-        store (frames.data() + 2 * i + 4, interleaveHigh (l4, r4));
+        // COMP has faded out: it is skipped and its detector rests
+        toFrames (true);
     }
 
-    model.addResidual (frames.data(), n, driveValues.data(), steadyDrive, right != nullptr ? 2 : 1);
+    // TONE: x + the transformer's residual
+    if (steadyDrive)
+        model.addResidual (frames.data(), n, driveRamp.current, right != nullptr ? 2 : 1);
+    else
+        model.addResidual (frames.data(), n, driveValues.data(), right != nullptr ? 2 : 1);
 
+    // MUTE/solo gain and trim
+    const Float4 steadyGain = broadcast (gainRamp.current), steadyTrim = broadcast (trimRamp.current);
     for (int i = 0; i < n; i += 4)
     {
         const int k = std::min (4, n - i);
         const Float4 a = load (frames.data() + 2 * i);
         const Float4 b = load (frames.data() + 2 * i + 4);
-        const Float4 gain = loadPartial (gainValues.data() + i, k);
-        const Float4 trim = loadPartial (trimValues.data() + i, k);
+        const Float4 gain = steadyLevel ? steadyGain : loadPartial (gainValues.data() + i, k);
+        const Float4 trim = steadyLevel ? steadyTrim : loadPartial (trimValues.data() + i, k);
         storePartial (left + i, evenLanes (a, b) * gain * trim, k);
         if (right != nullptr)
             storePartial (right + i, oddLanes (a, b) * gain * trim, k);

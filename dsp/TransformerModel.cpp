@@ -33,27 +33,29 @@ void TransformerModel::reset() noexcept
     }
 }
 
-void TransformerModel::addResidual (float* frames, int n, const float* drive, bool constantDrive,
-                                    int numChannels) noexcept
+void TransformerModel::addResidual (float* frames, int n, const float* drive, int numChannels) noexcept
 {
     using namespace simd;
     Lanes lanes (*this);
-
-    if (constantDrive && drive[0] > kMinimumDrive)
+    for (int i = 0; i < n; ++i)
     {
-        const Float4 d = broadcast (drive[0]);
+        const Float4 x = loadPair (frames + 2 * i);
+        storePair (frames + 2 * i, x + lanes.residual (x, drive[i]));
+    }
+    lanes.store (*this, numChannels);
+}
+
+void TransformerModel::addResidual (float* frames, int n, float drive, int numChannels) noexcept
+{
+    using namespace simd;
+    Lanes lanes (*this);
+    if (drive > kMinimumDrive)
+    {
+        const Float4 d = broadcast (drive);
         for (int i = 0; i < n; ++i)
         {
             const Float4 x = loadPair (frames + 2 * i);
             storePair (frames + 2 * i, x + lanes.residualDriven (x, d));
-        }
-    }
-    else if (constantDrive)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + lanes.residualUndriven (x));
         }
     }
     else
@@ -61,10 +63,9 @@ void TransformerModel::addResidual (float* frames, int n, const float* drive, bo
         for (int i = 0; i < n; ++i)
         {
             const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + lanes.residual (x, drive[i]));
+            storePair (frames + 2 * i, x + lanes.residualUndriven (x));
         }
     }
-
     lanes.store (*this, numChannels);
 }
 

@@ -53,9 +53,11 @@ public:
 
     /** Adds the residual to n stereo frames in place, stored interleaved (left,
         right, left, right, ...), frame i at drive[i]; with one channel the second
-        sample of each frame is a copy of the first and its result is not used.
-        When constantDrive is set every drive[i] equals drive[0]. */
-    void addResidual (float* frames, int n, const float* drive, bool constantDrive, int numChannels) noexcept;
+        sample of each frame is a copy of the first and its result is not used. */
+    void addResidual (float* frames, int n, const float* drive, int numChannels) noexcept;
+
+    /** The same at one drive for all n frames. */
+    void addResidual (float* frames, int n, float drive, int numChannels) noexcept;
 
     //==============================================================================
     /** The model for both channels at once, in the lanes of one register: lane 0
