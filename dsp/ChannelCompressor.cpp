@@ -120,7 +120,7 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
         const int k = std::min (4, n - i);
         const Float4 shown = kMaxReductionDb * fastTanh (load (work + i) / kMaxReductionDb);
         const Float4 appliedDb = shown * loadPartial (engage + i, k);
-        const Float4 gains = simd::expFast (appliedDb * -0.1151292546f);
+        const Float4 gains = decibelsToGain (appliedDb * -1.0f);
         storePartial (left + i, loadPartial (left + i, k) * gains, k);
         if (right != nullptr)
             storePartial (right + i, loadPartial (right + i, k) * gains, k);

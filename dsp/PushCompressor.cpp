@@ -109,7 +109,7 @@ void PushCompressor::process (float* left, float* right, int numSamples) noexcep
     envelope = env;
 
     for (int i = 0; i < n; ++i)
-        levels[i] = std::log (levels[i] + 1.0e-20f) * libraryMath::kTenOverLn10 + levelOffset;
+        levels[i] = std::log (levels[i] + 1.0e-20f) * kTenOverLn10 + levelOffset;
 
     for (int i = 0; i < n; ++i)
     {
@@ -162,7 +162,7 @@ void PushCompressor::process (float* left, float* right, int numSamples) noexcep
     for (int i = 0; i < n; ++i)
     {
         const float gainDb = (direction.next() * smoothed[i] + lifts[i]) * engage.next();
-        levels[i] = std::exp (gainDb * libraryMath::kLn10Over20);
+        levels[i] = std::exp (gainDb * kLn10Over20);
     }
 
     for (int i = 0; i < n; ++i)

@@ -122,11 +122,6 @@ inline namespace sse2
     {
         return {_mm_andnot_ps (_mm_set1_ps (-0.0f), a.v)};
     }
-    /** True when any lane of a mask is set. */
-    inline bool any (Float4 mask) noexcept
-    {
-        return _mm_movemask_ps (mask.v) != 0;
-    }
 
     /** Lanes that are neither infinite nor NaN, read from the exponent bits (so
         denormals-are-zero does not matter). */
@@ -166,12 +161,6 @@ inline namespace sse2
     inline Float4 oddLanes (Float4 a, Float4 b) noexcept
     {
         return {_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1))};
-    }
-    /** Lane k copied to every lane. */
-    template <int k>
-    inline Float4 spread (Float4 a) noexcept
-    {
-        return {_mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (k, k, k, k))};
     }
     /** The four lanes added one by one to 0, as a loop over them would. */
     inline float sumLanes (Float4 a) noexcept
@@ -219,15 +208,8 @@ inline namespace sse2
     }
 
     /** Adds k to the binary exponent of each lane, where k sits in the low bits
-        of each lane of `integers` (two's complement, |k| < 1024): multiplies by
+        of each lane of `integers` (two's complement, |k| < 128): multiplies by
         2^k exactly while the result stays normal. */
-    inline Double2 scaleByPowerOfTwo (Double2 a, Double2 integers) noexcept
-    {
-        return {_mm_castsi128_pd (
-            _mm_add_epi64 (_mm_castpd_si128 (a.v), _mm_slli_epi64 (_mm_castpd_si128 (integers.v), 52)))};
-    }
-
-    /** As above for floats: |k| < 128, k in the low bits of `integers`. */
     inline Float4 scaleByPowerOfTwo (Float4 a, Float4 integers) noexcept
     {
         return {_mm_castsi128_ps (
@@ -372,13 +354,6 @@ inline namespace portable
             r.v[i] = detail::fromBits (detail::bitsOf (a.v[i]) & 0x7fffffffu);
         return r;
     }
-    inline bool any (Float4 mask) noexcept
-    {
-        for (float m : mask.v)
-            if (detail::bitsOf (m) != 0)
-                return true;
-        return false;
-    }
     inline Float4 finite (Float4 a) noexcept
     {
         Float4 r;
@@ -410,11 +385,6 @@ inline namespace portable
     inline Float4 oddLanes (Float4 a, Float4 b) noexcept
     {
         return {{a.v[1], a.v[3], b.v[1], b.v[3]}};
-    }
-    template <int k>
-    inline Float4 spread (Float4 a) noexcept
-    {
-        return broadcast (a.v[k]);
     }
     inline float sumLanes (Float4 a) noexcept
     {
@@ -453,20 +423,6 @@ inline namespace portable
     inline Double2 operator/ (Double2 a, Double2 b) noexcept
     {
         return detail::map (a, b, [] (double x, double y) { return x / y; });
-    }
-
-    inline Double2 scaleByPowerOfTwo (Double2 a, Double2 integers) noexcept
-    {
-        Double2 r;
-        for (int i = 0; i < 2; ++i)
-        {
-            uint64_t ua, uk;
-            std::memcpy (&ua, &a.v[i], sizeof (ua));
-            std::memcpy (&uk, &integers.v[i], sizeof (uk));
-            ua += uk << 52;
-            std::memcpy (&r.v[i], &ua, sizeof (ua));
-        }
-        return r;
     }
 
     inline Float4 scaleByPowerOfTwo (Float4 a, Float4 integers) noexcept
@@ -592,45 +548,9 @@ inline Float4 clamp (Float4 x, float lo, float hi) noexcept
 }
 
 //==============================================================================
-/** e^x of four floats, rounded once from a double-precision result that is
-    accurate to about 1e-13, so each lane is the correctly rounded value except
-    in cases too rare to matter (1 unit in the last place at most). Valid for
-    |x| < 87. */
-inline Float4 exp (Float4 x) noexcept
-{
-    // x = k ln 2 + r with |r| <= ln 2 / 2; e^r by its Taylor series to r^11
-    constexpr double kLog2e = 1.4426950408889634;
-    constexpr double kLn2Hi = 0.6931471803691238; // 33 bits: k ln2Hi is exact
-    constexpr double kLn2Lo = 1.9082149292705877e-10;
-    constexpr double kRoundingShift = 6755399441055744.0; // 1.5 x 2^52
-
-    const auto half = [&] (Double2 xd)
-    {
-        const Double2 shifted = xd * broadcast2 (kLog2e) + broadcast2 (kRoundingShift);
-        const Double2 k = shifted - broadcast2 (kRoundingShift);
-        const Double2 r = (xd - k * broadcast2 (kLn2Hi)) - k * broadcast2 (kLn2Lo);
-
-        Double2 p = broadcast2 (1.0 / 39916800.0);
-        p = p * r + broadcast2 (1.0 / 3628800.0);
-        p = p * r + broadcast2 (1.0 / 362880.0);
-        p = p * r + broadcast2 (1.0 / 40320.0);
-        p = p * r + broadcast2 (1.0 / 5040.0);
-        p = p * r + broadcast2 (1.0 / 720.0);
-        p = p * r + broadcast2 (1.0 / 120.0);
-        p = p * r + broadcast2 (1.0 / 24.0);
-        p = p * r + broadcast2 (1.0 / 6.0);
-        p = p * r + broadcast2 (0.5);
-        p = p * r + broadcast2 (1.0);
-        p = p * r + broadcast2 (1.0);
-        // the low bits of `shifted` hold k
-        return scaleByPowerOfTwo (p, shifted);
-    };
-
-    return toFloat (half (lowToDouble (x)), half (highToDouble (x)));
-}
-
-/** e^x for |x| <= 0.25, as exp above (without its range reduction, which the
-    small arguments do not need: the series to x^8 is accurate to 1e-11). */
+/** e^x for |x| <= 0.25, rounded once from a double-precision result accurate to
+    about 1e-11 (its series to x^8), so each lane is the correctly rounded value
+    except in cases too rare to matter (1 unit in the last place at most). */
 inline Float4 expNearZero (Float4 x) noexcept
 {
     const auto half = [] (Double2 xd)
@@ -649,7 +569,9 @@ inline Float4 expNearZero (Float4 x) noexcept
 }
 
 /** The natural logarithm of four positive normal floats, rounded once from a
-    double-precision result accurate to about 1e-13 (as exp above). */
+    double-precision result accurate to about 1e-13, so each lane is the
+    correctly rounded value except in cases too rare to matter (1 unit in the
+    last place at most). */
 inline Float4 log (Float4 x) noexcept
 {
     // x = m 2^k, m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh (s), s = (m - 1) / (m + 1),

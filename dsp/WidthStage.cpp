@@ -112,7 +112,7 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
     // low band, whose filters magnify differences in the last place.)
     for (int i = 0; i < n; ++i)
     {
-        const Float4 d = log (fast[i] / slow[i]) * 4.342944819f - 3.0f;
+        const Float4 d = powerToDecibelsRounded (fast[i] / slow[i]) - 3.0f;
         const Float4 knee = select (lessThan (d, broadcast (3.0f)), (d + 3.0f) * (d + 3.0f) / 12.0f, d);
         const Float4 rising =
             select (greaterThan (fast[i], broadcast (kFloorEnergy)), greaterThan (fast[i], slow[i]), zero4());
@@ -132,8 +132,8 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
         newSide[i] = 0.0f;
         if (engage[i] > 0.0f)
         {
-            // the boost is at most 2 dB and w at most 1: 10^(x / 20) for x <= 2
-            const float upper = sumLanes (bands[i] * expNearZero (slow[i] * w[i] * 0.1151292546f));
+            // the boost is at most 2 dB, and w at most 1
+            const float upper = sumLanes (bands[i] * smallDecibelsToGainRounded (slow[i] * w[i]));
             newSide[i] = sideLow[i] + (1.0f + 0.3f * w[i]) * upper;
         }
     }
