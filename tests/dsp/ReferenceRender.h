@@ -198,7 +198,8 @@ matchesReference (const std::string& name, const juce::AudioBuffer<float>& rende
                << reference->getNumSamples();
 
     const auto d = largestDifference (render, *reference);
-    ::testing::Test::RecordProperty (name + " largest difference", juce::String (d.largest, 3, true).toStdString());
+    ::testing::Test::RecordProperty (name + " largest difference",
+                                     juce::String (d.largest, 3, true).toStdString());
     if (d.largest > largestSeen().largest)
         largestSeen() = d;
 

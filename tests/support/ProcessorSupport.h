@@ -18,7 +18,8 @@ namespace tarn::test
 inline void setParameter (juce::AudioProcessor& p, const juce::String& id, float value)
 {
     for (auto* param : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param); ranged != nullptr && ranged->paramID == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+            ranged != nullptr && ranged->paramID == id)
         {
             ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
             return;
@@ -31,7 +32,8 @@ inline void setParameter (juce::AudioProcessor& p, const juce::String& id, float
 inline float valueOf (juce::AudioProcessor& p, const juce::String& id)
 {
     for (auto* param : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param); ranged != nullptr && ranged->paramID == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+            ranged != nullptr && ranged->paramID == id)
             return ranged->convertFrom0to1 (ranged->getValue());
 
     jassertfalse;
