@@ -37,7 +37,26 @@ void TransformerModel::addResidual (float* frames, int n, const float* drive, in
 {
     using namespace simd;
     Lanes lanes (*this);
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        if (drive[i] > kMinimumDrive && drive[i + 1] > kMinimumDrive)
+        {
+            const Float4 xx = load (frames + 2 * i);
+            store (frames + 2 * i,
+                   xx + lanes.residualDrivenPair (
+                            xx, simd::lanes (drive[i], drive[i], drive[i + 1], drive[i + 1])));
+        }
+        else
+        {
+            for (int j = i; j < i + 2; ++j)
+            {
+                const Float4 x = loadPair (frames + 2 * j);
+                storePair (frames + 2 * j, x + lanes.residual (x, drive[j]));
+            }
+        }
+    }
+    for (; i < n; ++i)
     {
         const Float4 x = loadPair (frames + 2 * i);
         storePair (frames + 2 * i, x + lanes.residual (x, drive[i]));
@@ -52,7 +71,13 @@ void TransformerModel::addResidual (float* frames, int n, float drive, int numCh
     if (drive > kMinimumDrive)
     {
         const Float4 d = broadcast (drive);
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 1 < n; i += 2)
+        {
+            const Float4 xx = load (frames + 2 * i);
+            store (frames + 2 * i, xx + lanes.residualDrivenPair (xx, d));
+        }
+        for (; i < n; ++i)
         {
             const Float4 x = loadPair (frames + 2 * i);
             storePair (frames + 2 * i, x + lanes.residualDriven (x, d));

@@ -100,6 +100,26 @@ public:
             return filterResidual (((t - u) * oddCoef + t * u * evenCoef) / d);
         }
 
+        /** The residuals of two successive frames, the first in lanes 0 and 1 of xx
+            and the second in lanes 2 and 3, each at a drive above kMinimumDrive
+            in its lanes of dd. The filters step through the two frames in turn;
+            the clipper between them takes both frames in one register. Every
+            lane's arithmetic is that of residualDriven. */
+        simd::Float4 residualDrivenPair (simd::Float4 xx, simd::Float4 dd) noexcept
+        {
+            using namespace simd;
+            const Float4 lpFirst = onePole (corner, xx, cornerCoef);
+            const Float4 lpSecond = onePole (corner, upperHalf (xx), cornerCoef);
+            const Float4 u = joinLowHalves (lpFirst, lpSecond) * driveScale * dd;
+            const Float4 t = rationalTanh (u);
+            const Float4 y = ((t - u) * oddCoef + t * u * evenCoef) / dd;
+
+            Float4 aFirst, bFirst, aSecond, bSecond;
+            bandLimit (y, aFirst, bFirst);
+            bandLimit (upperHalf (y), aSecond, bSecond);
+            return silenceTiny (joinLowHalves (aFirst, aSecond) - joinLowHalves (bFirst, bSecond));
+        }
+
         /** The residual of one frame at drive 0: the clipper rests and the residual
             filters run on 0, so that their tails die away. */
         simd::Float4 residualUndriven (simd::Float4 x) noexcept
@@ -127,12 +147,25 @@ public:
     private:
         simd::Float4 filterResidual (simd::Float4 y) noexcept
         {
+            simd::Float4 a, b;
+            bandLimit (y, a, b);
+            return silenceTiny (a - b);
+        }
+
+        /** The tilt and the 12 kHz band limit of one frame's clipper output (a),
+            and the DC the residual sheds (b). */
+        void bandLimit (simd::Float4 y, simd::Float4& a, simd::Float4& b) noexcept
+        {
             using namespace simd;
             const Float4 l7 = onePole (tilt, y, tiltCoef);
             const Float4 y2 = hiGain * y + loDiff * l7;
-            const Float4 a = onePole (air, y2, airCoef);
-            const Float4 b = onePole (dc, a, dcCoef);
-            const Float4 r = a - b;
+            a = onePole (air, y2, airCoef);
+            b = onePole (dc, a, dcCoef);
+        }
+
+        static simd::Float4 silenceTiny (simd::Float4 r) noexcept
+        {
+            using namespace simd;
             return select (lessThan (abs (r), broadcast (kSilentResidual)), zero4(), r);
         }
 
