@@ -187,14 +187,10 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
         // bus amp and EQ
         driveRamp.fill (driveValues.data(), m);
         toFrames (l, stereo ? r : l, m);
-        for (int i = 0; i < m; ++i)
-        {
-            Float4 x = loadPair (frameData + 2 * i);
-            x = x + ampLanes.residual (x, driveValues[(std::size_t) i]);
-            if (eqActive)
-                x = eqLanes.process (x);
-            storePair (frameData + 2 * i, x);
-        }
+        ampLanes.addResidual (frameData, m, driveValues.data());
+        if (eqActive)
+            for (int i = 0; i < m; ++i)
+                storePair (frameData + 2 * i, eqLanes.process (loadPair (frameData + 2 * i)));
         fromFrames (l, r, m);
 
         // PUSH / FLOOD

@@ -35,39 +35,51 @@ void TransformerModel::reset() noexcept
 
 void TransformerModel::addResidual (float* frames, int n, const float* drive, int numChannels) noexcept
 {
-    using namespace simd;
     Lanes lanes (*this);
+    lanes.addResidual (frames, n, drive);
+    lanes.store (*this, numChannels);
+}
+
+void TransformerModel::addResidual (float* frames, int n, float drive, int numChannels) noexcept
+{
+    Lanes lanes (*this);
+    lanes.addResidual (frames, n, drive);
+    lanes.store (*this, numChannels);
+}
+
+//==============================================================================
+void TransformerModel::Lanes::addResidual (float* frames, int n, const float* drive) noexcept
+{
+    using namespace simd;
     int i = 0;
     for (; i + 1 < n; i += 2)
     {
         if (drive[i] > kMinimumDrive && drive[i + 1] > kMinimumDrive)
         {
             const Float4 xx = load (frames + 2 * i);
-            store (frames + 2 * i,
-                   xx + lanes.residualDrivenPair (
-                            xx, simd::lanes (drive[i], drive[i], drive[i + 1], drive[i + 1])));
+            simd::store (
+                frames + 2 * i,
+                xx + residualDrivenPair (xx, simd::lanes (drive[i], drive[i], drive[i + 1], drive[i + 1])));
         }
         else
         {
             for (int j = i; j < i + 2; ++j)
             {
                 const Float4 x = loadPair (frames + 2 * j);
-                storePair (frames + 2 * j, x + lanes.residual (x, drive[j]));
+                storePair (frames + 2 * j, x + residual (x, drive[j]));
             }
         }
     }
     for (; i < n; ++i)
     {
         const Float4 x = loadPair (frames + 2 * i);
-        storePair (frames + 2 * i, x + lanes.residual (x, drive[i]));
+        storePair (frames + 2 * i, x + residual (x, drive[i]));
     }
-    lanes.store (*this, numChannels);
 }
 
-void TransformerModel::addResidual (float* frames, int n, float drive, int numChannels) noexcept
+void TransformerModel::Lanes::addResidual (float* frames, int n, float drive) noexcept
 {
     using namespace simd;
-    Lanes lanes (*this);
     if (drive > kMinimumDrive)
     {
         const Float4 d = broadcast (drive);
@@ -75,12 +87,12 @@ void TransformerModel::addResidual (float* frames, int n, float drive, int numCh
         for (; i + 1 < n; i += 2)
         {
             const Float4 xx = load (frames + 2 * i);
-            store (frames + 2 * i, xx + lanes.residualDrivenPair (xx, d));
+            simd::store (frames + 2 * i, xx + residualDrivenPair (xx, d));
         }
         for (; i < n; ++i)
         {
             const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + lanes.residualDriven (x, d));
+            storePair (frames + 2 * i, x + residualDriven (x, d));
         }
     }
     else
@@ -88,10 +100,9 @@ void TransformerModel::addResidual (float* frames, int n, float drive, int numCh
         for (int i = 0; i < n; ++i)
         {
             const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + lanes.residualUndriven (x));
+            storePair (frames + 2 * i, x + residualUndriven (x));
         }
     }
-    lanes.store (*this, numChannels);
 }
 
 void TransformerModel::setVoicing (const Voicing& newVoicing) noexcept

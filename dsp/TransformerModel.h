@@ -84,6 +84,13 @@ public:
         {
         }
 
+        /** Adds the residual to n stereo frames in place, as
+            TransformerModel::addResidual does. */
+        void addResidual (float* frames, int n, const float* drive) noexcept;
+
+        /** The same at one drive for all n frames. */
+        void addResidual (float* frames, int n, float drive) noexcept;
+
         /** The residual of one frame at drive d. */
         simd::Float4 residual (simd::Float4 x, float drive) noexcept
         {
