@@ -43,14 +43,14 @@ static void Console (benchmark::State& state)
 
     for (int g = 0; g < kBuses; ++g)
     {
-        auto bus = makePrepared (*registry, Role::Bus, g);
+        auto bus = makePrepared (*registry, tarn::group::Role::Bus, g);
         tarn::test::setBusyBus (*bus);
         processors.push_back (std::move (bus));
     }
 
     for (int c = 0; c < kChannels; ++c)
     {
-        auto channel = makePrepared (*registry, Role::Channel, c % kBuses);
+        auto channel = makePrepared (*registry, tarn::group::Role::Channel, c % kBuses);
         tarn::test::setParameter (*channel, "tone", 50.0f);
         tarn::test::setParameter (*channel, "comp", 50.0f);
         processors.push_back (std::move (channel));

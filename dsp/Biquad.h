@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Simd.h"
+
 namespace tarn::dsp
 {
 /** A biquad in transposed direct form II, with the Audio EQ Cookbook designs the
@@ -52,6 +54,61 @@ struct Biquad
 
 private:
     void setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept;
+};
+
+/** One biquad's coefficients in every lane, and its state per lane: up to four
+    signals through the same filter, with the arithmetic of Biquad::processSample. */
+struct BiquadLanes
+{
+    simd::Float4 b0, b1, b2, a1, a2;
+    simd::Float4 z1 = simd::zero4(), z2 = simd::zero4();
+
+    BiquadLanes() noexcept
+        : BiquadLanes (Biquad{})
+    {
+    }
+
+    /** The coefficients of a filter; the states start at 0. */
+    explicit BiquadLanes (const Biquad& f) noexcept
+        : b0 (simd::broadcast (f.b0))
+        , b1 (simd::broadcast (f.b1))
+        , b2 (simd::broadcast (f.b2))
+        , a1 (simd::broadcast (f.a1))
+        , a2 (simd::broadcast (f.a2))
+    {
+    }
+
+    /** Two different filters side by side, a in lane 0 and b in lane 1, each
+        with its own state (lanes 2 and 3 repeat the coefficients, state 0). */
+    static BiquadLanes pair (const Biquad& a, const Biquad& b) noexcept
+    {
+        BiquadLanes f;
+        f.b0 = simd::lanes (a.b0, b.b0, a.b0, b.b0);
+        f.b1 = simd::lanes (a.b1, b.b1, a.b1, b.b1);
+        f.b2 = simd::lanes (a.b2, b.b2, a.b2, b.b2);
+        f.a1 = simd::lanes (a.a1, b.a1, a.a1, b.a1);
+        f.a2 = simd::lanes (a.a2, b.a2, a.a2, b.a2);
+        f.z1 = simd::lanes (a.z1, b.z1);
+        f.z2 = simd::lanes (a.z2, b.z2);
+        return f;
+    }
+
+    /** Writes the states of lanes 0 and 1 back to the filters pair() read. */
+    void storePair (Biquad& a, Biquad& b) const noexcept
+    {
+        a.z1 = simd::first (z1);
+        a.z2 = simd::first (z2);
+        b.z1 = simd::second (z1);
+        b.z2 = simd::second (z2);
+    }
+
+    simd::Float4 processSample (simd::Float4 x) noexcept
+    {
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
 };
 
 /** 2Q of the 130 Hz crossover filters and of the middle section of a sixth-order

@@ -1,6 +1,7 @@
 #include "dsp/BusEngine.h"
 
 #include "dsp/Sanitise.h"
+#include "dsp/Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,97 +120,126 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
     eq.beginPiece (params.eqOn ? params.eqDb : flatEq(), numSamples);
     push.beginPiece (moduleTarget (params.push, params.pushOn), params.flood, numSamples);
 
-    // first pass: sanitise, keep the dry copy, measure the input
-    float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float x = sanitiseSample (left[i]);
-        left[i] = dryLeft[(std::size_t) i] = x;
-        peak = std::max (peak, std::abs (x));
-    }
-    if (stereo)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = sanitiseSample (right[i]);
-            right[i] = dryRight[(std::size_t) i] = x;
-            peak = std::max (peak, std::abs (x));
-        }
-    }
-    inputPeak = peak;
-
-    // second pass: bus amp and EQ
+    // Runs of up to 64 samples, stage by stage, so that each stage's recursions
+    // run on their own and its independent work overlaps. Sanitising, MIX and
+    // OUTPUT take four successive samples of a channel at a time; the amp, the
+    // EQ and SPACE the stereo pair of each frame (one channel: the same sample in
+    // both lanes, the second discarded).
+    using namespace simd;
+    const int lanesUsed = stereo ? 2 : 1;
     const bool eqActive = eq.isActive();
-    for (int i = 0; i < numSamples; ++i)
+    const bool pushRunning = push.isRunning();
+    TransformerModel::Lanes ampLanes (amp);
+    BusEq::Lanes eqLanes (eq);
+    SpaceHarmonics::Lanes spaceLanes (space);
+    Float4 peak = zero4();
+    float* frameData = frames.data();
+
+    const auto toFrames = [&] (const float* l, const float* r, int m)
     {
-        const float drive = driveRamp.next();
-
-        float xL = left[i];
-        xL += amp.processSample (0, xL, drive);
-        if (eqActive)
-            xL = eq.processSample (0, xL);
-        left[i] = xL;
-
-        if (stereo)
+        for (int i = 0; i < m; i += 4)
         {
-            float xR = right[i];
-            xR += amp.processSample (1, xR, drive);
-            if (eqActive)
-                xR = eq.processSample (1, xR);
-            right[i] = xR;
+            const int k = std::min (4, m - i);
+            const Float4 l4 = loadPartial (l + i, k);
+            const Float4 r4 = loadPartial (r + i, k);
+            store (frameData + 2 * i, interleaveLow (l4, r4));
+            store (frameData + 2 * i + 4, interleaveHigh (l4, r4));
         }
-    }
-
-    // third pass: PUSH / FLOOD
-    if (push.isRunning())
+    };
+    const auto fromFrames = [&] (float* l, float* r, int m)
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = 0; i < m; i += 4)
         {
-            const float xL = left[i];
-            const float xR = stereo ? right[i] : xL;
-            const float g = push.processFrame (xL, xR);
-            left[i] = xL * g;
+            const int k = std::min (4, m - i);
+            const Float4 a = load (frameData + 2 * i);
+            const Float4 b = load (frameData + 2 * i + 4);
+            storePartial (l + i, evenLanes (a, b), k);
+            if (r != nullptr)
+                storePartial (r + i, oddLanes (a, b), k);
+        }
+    };
+
+    for (int run = 0; run < numSamples; run += kRunLength)
+    {
+        const int m = std::min (kRunLength, numSamples - run);
+        float* l = left + run;
+        float* r = stereo ? right + run : nullptr;
+        float* dryL = dryLeft.data() + run;
+        float* dryR = dryRight.data() + run;
+
+        // sanitise, keep the dry copy, measure the input
+        for (int i = 0; i < m; i += 4)
+        {
+            const int k = std::min (4, m - i);
+            const Float4 x = sanitiseSamples (loadPartial (l + i, k));
+            storePartial (l + i, x, k);
+            storePartial (dryL + i, x, k);
+            peak = max (peak, abs (x));
             if (stereo)
-                right[i] = xR * g;
+            {
+                const Float4 y = sanitiseSamples (loadPartial (r + i, k));
+                storePartial (r + i, y, k);
+                storePartial (dryR + i, y, k);
+                peak = max (peak, abs (y));
+            }
         }
-        push.endPiece();
-    }
 
-    // fourth pass: WIDTH, SPACE, MIX, OUTPUT and the correlation sums
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float w = widthRamp.next();
-        const float engage = widthEngage.next();
-        const float s = spaceRamp.next();
-        const float mix = mixRamp.next();
-        const float out = outputRamp.next();
+        // bus amp and EQ
+        driveRamp.fill (driveValues.data(), m);
+        toFrames (l, stereo ? r : l, m);
+        ampLanes.addResidual (frameData, m, driveValues.data());
+        if (eqActive)
+            for (int i = 0; i < m; ++i)
+                storePair (frameData + 2 * i, eqLanes.process (loadPair (frameData + 2 * i)));
+        fromFrames (l, r, m);
 
-        float xL = left[i];
+        // PUSH / FLOOD
+        if (pushRunning)
+            push.process (l, r, m);
+
+        // WIDTH
+        widthRamp.fill (widthValues.data(), m);
+        widthEngage.fill (engageValues.data(), m);
         if (stereo)
-        {
-            float xR = right[i];
-            width.processFrame (xL, xR, w, engage);
-            xL = space.processSample (0, xL, s);
-            xR = space.processSample (1, xR, s);
+            width.process (l, r, m, widthValues.data(), engageValues.data());
 
-            const float dryR = dryRight[(std::size_t) i];
-            xR = (dryR + (xR - dryR) * mix) * out;
-            right[i] = xR;
+        // SPACE
+        spaceRamp.fill (spaceValues.data(), m);
+        toFrames (l, stereo ? r : l, m);
+        for (int i = 0; i < m; ++i)
+            storePair (frameData + 2 * i,
+                       spaceLanes.process (loadPair (frameData + 2 * i), spaceValues[(std::size_t) i]));
+        fromFrames (l, r, m);
 
-            const float dryL = dryLeft[(std::size_t) i];
-            xL = (dryL + (xL - dryL) * mix) * out;
-            left[i] = xL;
-            correlation.addFrame (xL, xR);
-        }
-        else
+        // MIX, OUTPUT and the correlation sums
+        mixRamp.fill (mixValues.data(), m);
+        outputRamp.fill (outputValues.data(), m);
+        for (int i = 0; i < m; i += 4)
         {
-            xL = space.processSample (0, xL, s);
-            const float dryL = dryLeft[(std::size_t) i];
-            xL = (dryL + (xL - dryL) * mix) * out;
-            left[i] = xL;
-            correlation.addFrame (xL, xL);
+            const int k = std::min (4, m - i);
+            const Float4 mix = loadPartial (mixValues.data() + i, k);
+            const Float4 gain = loadPartial (outputValues.data() + i, k);
+            const Float4 dl = loadPartial (dryL + i, k);
+            const Float4 outL = (dl + (loadPartial (l + i, k) - dl) * mix) * gain;
+            storePartial (l + i, outL, k);
+            Float4 outR = outL;
+            if (stereo)
+            {
+                const Float4 dr = loadPartial (dryR + i, k);
+                outR = (dr + (loadPartial (r + i, k) - dr) * mix) * gain;
+                storePartial (r + i, outR, k);
+            }
+            correlation.addFrames (outL, outR, k);
         }
     }
+
+    ampLanes.store (amp, lanesUsed);
+    eqLanes.store (eq, lanesUsed);
+    spaceLanes.store (space, lanesUsed);
+    if (pushRunning)
+        push.endPiece();
+    inputPeak =
+        std::max (std::max (lane (peak, 0), lane (peak, 1)), std::max (lane (peak, 2), lane (peak, 3)));
 
     correlation.endPiece (numSamples);
 }

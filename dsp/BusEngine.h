@@ -11,6 +11,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <vector>
 
 namespace tarn::dsp
@@ -80,6 +81,13 @@ private:
 
     LinearRamp driveRamp, widthRamp, spaceRamp, mixRamp, outputRamp;
     LinearRamp widthEngage; // 0..1: how much of the widened signal is heard
+
+    /** Samples processed per inner run: the ramps' values for a run are kept in
+        fixed arrays. */
+    static constexpr int kRunLength = PushCompressor::kMaxSamples;
+    std::array<float, kRunLength> driveValues{}, widthValues{}, engageValues{}, spaceValues{}, mixValues{},
+        outputValues{};
+    std::array<float, 2 * kRunLength> frames{}; // the run's stereo frames, interleaved
 
     float inputPeak = 0.0f;
     CorrelationMeter correlation;

@@ -50,6 +50,52 @@ public:
         return x;
     }
 
+    //==============================================================================
+    /** The EQ for both channels at once, in the lanes of one register (lane 0 the
+        first channel, lane 1 the second), with the arithmetic of processSample. It
+        works on copies of the states, which store() writes back. */
+    class Lanes
+    {
+    public:
+        explicit Lanes (const BusEq& eq) noexcept
+        {
+            for (std::size_t b = 0; b < bands.size(); ++b)
+            {
+                const auto& first = eq.filters[0][b];
+                const auto& second = eq.filters[1][b];
+                bands[b] = BiquadLanes (first);
+                bands[b].z1 = simd::lanes (first.z1, second.z1);
+                bands[b].z2 = simd::lanes (first.z2, second.z2);
+            }
+        }
+
+        /** One frame through the four bands, lowest band first. */
+        simd::Float4 process (simd::Float4 x) noexcept
+        {
+            for (auto& band : bands)
+                x = band.processSample (x);
+            return x;
+        }
+
+        /** Writes the states of the first numChannels lanes back. */
+        void store (BusEq& eq, int numChannels) const noexcept
+        {
+            for (std::size_t b = 0; b < bands.size(); ++b)
+            {
+                eq.filters[0][b].z1 = simd::first (bands[b].z1);
+                eq.filters[0][b].z2 = simd::first (bands[b].z2);
+                if (numChannels > 1)
+                {
+                    eq.filters[1][b].z1 = simd::second (bands[b].z1);
+                    eq.filters[1][b].z2 = simd::second (bands[b].z2);
+                }
+            }
+        }
+
+    private:
+        std::array<BiquadLanes, kNumEqBands> bands;
+    };
+
 private:
     //==============================================================================
     void updateCoefficients() noexcept;

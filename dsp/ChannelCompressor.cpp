@@ -40,55 +40,95 @@ void ChannelCompressor::setAmount (float amount) noexcept
 
 void ChannelCompressor::process (float* left, float* right, int numSamples, const float* engage) noexcept
 {
+    using namespace simd;
     jassert (numSamples <= kMaxSamples);
     const int n = std::min (numSamples, kMaxSamples);
-    auto* w = work.data();
+    const int padded = (n + 3) & ~3;
 
-    // The passes keep each recursion in registers and leave the independent log and
-    // exp calls to run back to back; every sample's arithmetic is the same as in one
-    // sample-by-sample loop.
+    // The level and the gain are taken four samples at a time; the two
+    // recursions between them (the detector and the ballistics) run sample by
+    // sample, the detector one group of four ahead, so that the two overlap.
+    // Every sample's arithmetic is the same as in one sample-by-sample loop.
+    alignas (16) float work[kMaxSamples];
+    alignas (16) float levels[kMaxSamples];
 
-    // detector: the mean square of both channels, smoothed over 30 ms
-    float env = envelope;
-    for (int i = 0; i < n; ++i)
+    // the mean square of both channels
+    for (int i = 0; i < n; i += 4)
     {
-        const float ms =
-            right != nullptr ? (left[i] * left[i] + right[i] * right[i]) / 2.0f : left[i] * left[i];
-        env += (ms - env) * detectorCoef;
-        w[i] = env;
+        const int k = std::min (4, n - i);
+        const Float4 l = loadPartial (left + i, k);
+        store (work + i, right != nullptr
+                             ? (l * l + loadPartial (right + i, k) * loadPartial (right + i, k)) / 2.0f
+                             : l * l);
+    }
+    for (int i = n; i < padded; ++i)
+        levels[i] = 1.0f;
+
+    // detector: smoothed over 30 ms
+    float env = envelope;
+    const auto detect = [&] (int i)
+    {
+        env += (work[i] - env) * detectorCoef;
+        levels[i] = env;
+    };
+
+    // 30 ms attack, 120 ms release
+    float grs = grSmoothed;
+    const auto smooth = [&] (int i)
+    {
+        const float gr = levels[i];
+        grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
+        work[i] = grs;
+    };
+
+    // whole groups of four unrolled, the last group of a run that is not a
+    // multiple of four sample by sample
+    const auto forGroup = [n] (int start, auto&& step)
+    {
+        if (start + 4 <= n)
+        {
+            step (start);
+            step (start + 1);
+            step (start + 2);
+            step (start + 3);
+        }
+        else
+        {
+            for (int i = start; i < n; ++i)
+                step (i);
+        }
+    };
+
+    forGroup (0, detect);
+    for (int start = 0; start < n; start += 4)
+    {
+        forGroup (start + 4, detect);
+        // 1.5:1 above the threshold with a 6 dB soft knee
+        const Float4 over = powerToDecibels (load (levels + start) + 1.0e-20f) - thresholdDb;
+        const Float4 knee =
+            select (greaterThan (over, broadcast (-3.0f)), (over + 3.0f) * (over + 3.0f) / 36.0f, zero4());
+        store (levels + start, select (lessThan (over, broadcast (3.0f)), knee, over / 3.0f));
+        forGroup (start, smooth);
     }
     envelope = env;
-
-    for (int i = 0; i < n; ++i)
-        w[i] = powerToDecibels (w[i] + 1.0e-20f);
-
-    // 1.5:1 above the threshold with a 6 dB soft knee; 30 ms attack, 120 ms release
-    float grs = grSmoothed;
-    for (int i = 0; i < n; ++i)
-    {
-        const float over = w[i] - thresholdDb;
-        float gr = 0.0f;
-        if (over >= 3.0f)
-            gr = over / 3.0f;
-        else if (over > -3.0f)
-            gr = (over + 3.0f) * (over + 3.0f) / 36.0f;
-
-        grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
-        w[i] = grs;
-    }
     grSmoothed = grs;
+    for (int i = n; i < padded; ++i)
+        work[i] = 0.0f;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; i += 4)
     {
-        grShown = kMaxReductionDb * fastTanh (w[i] / kMaxReductionDb);
-        applied = grShown * engage[i];
-        w[i] = decibelsToGain (-applied);
+        const int k = std::min (4, n - i);
+        const Float4 shown = kMaxReductionDb * fastTanh (load (work + i) / kMaxReductionDb);
+        const Float4 appliedDb = shown * loadPartial (engage + i, k);
+        const Float4 gains = decibelsToGain (appliedDb * -1.0f);
+        storePartial (left + i, loadPartial (left + i, k) * gains, k);
+        if (right != nullptr)
+            storePartial (right + i, loadPartial (right + i, k) * gains, k);
+        if (i + k == n)
+        {
+            grShown = lane (shown, k - 1);
+            applied = lane (appliedDb, k - 1);
+        }
     }
-
-    for (int i = 0; i < n; ++i)
-        left[i] *= w[i];
-    if (right != nullptr)
-        for (int i = 0; i < n; ++i)
-            right[i] *= w[i];
 }
 } // namespace tarn::dsp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "dsp/Simd.h"
 
 namespace tarn::dsp
 {
@@ -43,6 +43,5 @@ private:
     float grSmoothed = 0.0f;
     float grShown = 0.0f;
     float applied = 0.0f;
-    std::array<float, kMaxSamples> work{};
 };
 } // namespace tarn::dsp

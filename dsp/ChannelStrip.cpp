@@ -1,6 +1,7 @@
 #include "dsp/ChannelStrip.h"
 
 #include "dsp/Sanitise.h"
+#include "dsp/Simd.h"
 
 #include <juce_core/juce_core.h>
 
@@ -97,32 +98,77 @@ void ChannelStrip::process (float* const* channels, int numChannels, int numSamp
 
 void ChannelStrip::processRun (float* left, float* right, int n, bool compRunning) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    using namespace simd;
+    const bool steadyDrive = driveRamp.isSteady();
+    const bool steadyLevel = gainRamp.isSteady() && trimRamp.isSteady();
+    if (!steadyDrive)
+        driveRamp.fill (driveValues.data(), n);
+    if (!steadyLevel)
     {
-        driveValues[(std::size_t) i] = driveRamp.next();
-        gainValues[(std::size_t) i] = gainRamp.next();
-        trimValues[(std::size_t) i] = trimRamp.next();
+        gainRamp.fill (gainValues.data(), n);
+        trimRamp.fill (trimValues.data(), n);
     }
 
-    for (int i = 0; i < n; ++i)
-        left[i] = sanitiseSample (left[i]);
-    if (right != nullptr)
-        for (int i = 0; i < n; ++i)
-            right[i] = sanitiseSample (right[i]);
+    // Four samples at a time, except TONE, which runs on the stereo pair of each
+    // frame (one channel: the same sample in both lanes, the second discarded),
+    // on the frames stored interleaved.
+    const float* r = right != nullptr ? right : left;
+    const auto toFrames = [&] (bool sanitise)
+    {
+        for (int i = 0; i < n; i += 4)
+        {
+            const int k = std::min (4, n - i);
+            Float4 l4 = loadPartial (left + i, k);
+            Float4 r4 = loadPartial (r + i, k);
+            if (sanitise)
+            {
+                l4 = sanitiseSamples (l4);
+                r4 = sanitiseSamples (r4);
+            }
+            store (frames.data() + 2 * i, interleaveLow (l4, r4));
+            store (frames.data() + 2 * i + 4, interleaveHigh (l4, r4));
+        }
+    };
 
-    // COMP; once it has faded out it is skipped and its detector rests
     if (compRunning)
     {
-        for (int i = 0; i < n; ++i)
-            engageValues[(std::size_t) i] = compEngage.next();
+        for (int i = 0; i < n; i += 4)
+        {
+            const int k = std::min (4, n - i);
+            storePartial (left + i, sanitiseSamples (loadPartial (left + i, k)), k);
+            if (right != nullptr)
+                storePartial (right + i, sanitiseSamples (loadPartial (right + i, k)), k);
+        }
+
+        // COMP
+        compEngage.fill (engageValues.data(), n);
         compressor.process (left, right, n, engageValues.data());
+        toFrames (false);
+    }
+    else
+    {
+        // COMP has faded out: it is skipped and its detector rests
+        toFrames (true);
     }
 
-    // TONE: x + the transformer's residual, then MUTE/solo gain and trim
-    model.addResidual (left, right, driveValues.data(), n);
-    for (auto* x : {left, right})
-        if (x != nullptr)
-            for (int i = 0; i < n; ++i)
-                x[i] = x[i] * gainValues[(std::size_t) i] * trimValues[(std::size_t) i];
+    // TONE: x + the transformer's residual
+    if (steadyDrive)
+        model.addResidual (frames.data(), n, driveRamp.current, right != nullptr ? 2 : 1);
+    else
+        model.addResidual (frames.data(), n, driveValues.data(), right != nullptr ? 2 : 1);
+
+    // MUTE/solo gain and trim
+    const Float4 steadyGain = broadcast (gainRamp.current), steadyTrim = broadcast (trimRamp.current);
+    for (int i = 0; i < n; i += 4)
+    {
+        const int k = std::min (4, n - i);
+        const Float4 a = load (frames.data() + 2 * i);
+        const Float4 b = load (frames.data() + 2 * i + 4);
+        const Float4 gain = steadyLevel ? steadyGain : loadPartial (gainValues.data() + i, k);
+        const Float4 trim = steadyLevel ? steadyTrim : loadPartial (trimValues.data() + i, k);
+        storePartial (left + i, evenLanes (a, b) * gain * trim, k);
+        if (right != nullptr)
+            storePartial (right + i, oddLanes (a, b) * gain * trim, k);
+    }
 }
 } // namespace tarn::dsp

@@ -69,5 +69,6 @@ private:
     float reduction = 0.0f;
 
     std::array<float, kRunLength> driveValues{}, gainValues{}, trimValues{}, engageValues{};
+    std::array<float, 2 * kRunLength> frames{}; // the run's stereo frames, interleaved
 };
 } // namespace tarn::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Coefficients.h"
+#include "dsp/Simd.h"
 
 #include <cmath>
 
@@ -31,6 +32,16 @@ public:
         sumLR += (double) left * (double) right;
         sumLL += (double) left * (double) left;
         sumRR += (double) right * (double) right;
+    }
+
+    /** Adds the next k (1..4) frames, four successive samples of each channel. */
+    void addFrames (simd::Float4 left, simd::Float4 right, int k) noexcept
+    {
+        alignas (16) float l[4], r[4];
+        simd::store (l, left);
+        simd::store (r, right);
+        for (int i = 0; i < k; ++i)
+            addFrame (l[i], r[i]);
     }
 
     /** Moves the reading towards the piece's correlation and clears the sums. */

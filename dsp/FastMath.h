@@ -1,34 +1,56 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
+#include "dsp/Simd.h"
 
 namespace tarn::dsp
 {
-/** The level conversions the dynamics and width stages run on every sample, in the
-    cheaper forms built on the natural log and exponential (a library log10, pow or
-    tanh costs two to four times as much). They agree with the textbook forms to a
-    few units in the last place. */
+/** The level conversions the dynamics and width stages run on every sample,
+    four values at a time, through the natural logarithm and exponential (a
+    log10 or a power of ten costs more).
 
-/** 10 log10 (power): the level in dB of a mean square or energy. */
-inline float powerToDecibels (float power) noexcept
+    Two accuracies: the single-precision forms are within one unit in the last
+    place of the C library's logf and expf, which is enough where the value is
+    smoothed or soft-capped before it reaches the audio, or multiplies it once.
+    The rounded forms agree with the correctly rounded value in all but the
+    rarest cases, for values that feed filters or switches which would magnify
+    a difference in the last place. */
+
+/** 10 / ln 10: dB of a power through the natural logarithm. */
+inline constexpr float kTenOverLn10 = 4.342944819f;
+
+/** ln 10 / 20: a gain in dB through the natural exponential. */
+inline constexpr float kLn10Over20 = 0.1151292546f;
+
+/** 10 log10 (power): the level in dB of a mean square or energy (positive, normal). */
+inline simd::Float4 powerToDecibels (simd::Float4 power) noexcept
 {
-    constexpr float kTenOverLn10 = 4.342944819f;
-    return std::log (power) * kTenOverLn10;
+    return simd::logFast (power) * kTenOverLn10;
+}
+
+/** powerToDecibels through the nearly correctly rounded logarithm. */
+inline simd::Float4 powerToDecibelsRounded (simd::Float4 power) noexcept
+{
+    return simd::log (power) * kTenOverLn10;
 }
 
 /** 10^(dB / 20): the linear gain of a level change in dB. */
-inline float decibelsToGain (float decibels) noexcept
+inline simd::Float4 decibelsToGain (simd::Float4 decibels) noexcept
 {
-    constexpr float kLn10Over20 = 0.1151292546f;
-    return std::exp (decibels * kLn10Over20);
+    return simd::expFast (decibels * kLn10Over20);
+}
+
+/** decibelsToGain through the nearly correctly rounded exponential, for changes
+    of at most 2 dB either way. */
+inline simd::Float4 smallDecibelsToGainRounded (simd::Float4 decibels) noexcept
+{
+    return simd::expNearZero (decibels * kLn10Over20);
 }
 
 /** tanh (x) through one exponential; the input is limited to +-9, beyond which tanh
     is 1 in single precision. */
-inline float fastTanh (float x) noexcept
+inline simd::Float4 fastTanh (simd::Float4 x) noexcept
 {
-    const float e = std::exp (2.0f * std::clamp (x, -9.0f, 9.0f));
+    const auto e = simd::expFast (2.0f * simd::clamp (x, -9.0f, 9.0f));
     return (e - 1.0f) / (e + 1.0f);
 }
 } // namespace tarn::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Coefficients.h"
+#include "dsp/Simd.h"
 
 #include <cmath>
 
@@ -44,4 +45,14 @@ struct OnePole
     /** Advances the filter on a zero input: the state decays towards 0. */
     void decay() noexcept { state += 2.0f * coef * (0.0f - state); }
 };
+
+/** One sample of up to four one-pole filters side by side, one per lane, with the
+    same arithmetic as OnePole::processSample. */
+inline simd::Float4 onePole (simd::Float4& state, simd::Float4 x, simd::Float4 coef) noexcept
+{
+    const auto v = (x - state) * coef;
+    const auto y = state + v;
+    state = y + v;
+    return y;
+}
 } // namespace tarn::dsp

@@ -1,6 +1,7 @@
 #include "dsp/PushCompressor.h"
 
 #include "dsp/Coefficients.h"
+#include "dsp/FastMath.h"
 #include "dsp/Sanitise.h"
 
 #include <juce_core/juce_core.h>
@@ -75,6 +76,100 @@ void PushCompressor::beginPiece (float targetAmount, bool flood, int numSamples)
         direction.current = direction.target;
         snapDirection = false;
     }
+}
+
+void PushCompressor::process (float* left, float* right, int numSamples) noexcept
+{
+    using namespace simd;
+    jassert (numSamples <= kMaxSamples);
+    const int n = std::min (numSamples, kMaxSamples);
+
+    // Each stage runs over the whole run before the next: the recursions
+    // (detector, ballistics, level followers, transient lift, the two ramps) on
+    // their own, the conversions with nothing to wait for. The conversions use
+    // the C library's logf and expf, not the faster forms: WIDTH follows PUSH,
+    // and its band followers switch at fixed energies (the -60 dB floor, the
+    // fast energy passing the slow one), so a difference in the last place of
+    // the glued signal can move such a switch by a sample and change the widened
+    // side by far more than the difference itself.
+    alignas (16) float levels[kMaxSamples];
+    alignas (16) float smoothed[kMaxSamples];
+    alignas (16) float lifts[kMaxSamples];
+
+    // detector: the mean square of both channels (one channel: x squared)
+    float env = envelope;
+    for (int i = 0; i < n; ++i)
+    {
+        const float xL = left[i];
+        const float xR = right != nullptr ? right[i] : xL;
+        const float meanSquare = (xL * xL + xR * xR) / 2.0f;
+        env += (meanSquare - env) * detectorCoef;
+        levels[i] = env;
+    }
+    envelope = env;
+
+    for (int i = 0; i < n; ++i)
+        levels[i] = std::log (levels[i] + 1.0e-20f) * kTenOverLn10 + levelOffset;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float level = levels[i];
+        const float over = level + 18.0f;
+
+        // 2:1 above the threshold, 6 dB soft knee
+        float gr = 0.0f;
+        if (over >= 3.0f)
+            gr = over / 2.0f;
+        else if (over > -3.0f)
+            gr = (over + 3.0f) * (over + 3.0f) / 24.0f;
+
+        // attack quickens from 60 towards 30 ms as the reduction grows; release slows
+        // from 80 towards 350 ms after sustained reduction
+        memory += (grSmoothed - memory) * memoryCoef;
+        float coef;
+        if (gr > grSmoothed)
+        {
+            const float a = gr > 6.0f ? 1.0f : gr / 6.0f;
+            coef = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * a;
+        }
+        else
+        {
+            const float r = memory > 2.0f ? 1.0f : memory / 2.0f;
+            coef = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
+        }
+        grSmoothed += (gr - grSmoothed) * coef;
+        smoothed[i] = grSmoothed;
+
+        // transient edges: how far the fast level runs ahead of the slow one
+        fastLevel += (level - fastLevel) * fastFollowerCoef;
+        slowLevel += (level - slowLevel) * slowFollowerCoef;
+        const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
+        const float liftTarget = amount * 1.2f * edge;
+        transientLift +=
+            (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
+        lifts[i] = transientLift;
+    }
+
+    // the soft cap, 3 tanh (x / 3)
+    for (int i = 0; i < n; ++i)
+    {
+        const float e = std::exp (2.0f * std::clamp (smoothed[i] / kMaxChangeDb, -9.0f, 9.0f));
+        smoothed[i] = kMaxChangeDb * ((e - 1.0f) / (e + 1.0f));
+    }
+    change = smoothed[n - 1];
+
+    // the gain: glue or flood, plus the transient lift
+    for (int i = 0; i < n; ++i)
+    {
+        const float gainDb = (direction.next() * smoothed[i] + lifts[i]) * engage.next();
+        levels[i] = std::exp (gainDb * kLn10Over20);
+    }
+
+    for (int i = 0; i < n; ++i)
+        left[i] *= levels[i];
+    if (right != nullptr)
+        for (int i = 0; i < n; ++i)
+            right[i] *= levels[i];
 }
 
 void PushCompressor::endPiece() noexcept

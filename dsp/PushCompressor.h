@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/FastMath.h"
 #include "dsp/Smoothing.h"
 
 #include <cmath>
@@ -14,6 +13,9 @@ namespace tarn::dsp
 class PushCompressor final
 {
 public:
+    /** Longest run that process takes at once. */
+    static constexpr int kMaxSamples = 64;
+
     /** Largest applied gain change in dB, before the transient lift. */
     static constexpr float kMaxChangeDb = 3.0f;
 
@@ -45,51 +47,9 @@ public:
     void endPiece() noexcept;
 
     //==============================================================================
-    /** Runs the detector on one frame and returns the linear gain to apply to it. */
-    float processFrame (float xL, float xR) noexcept
-    {
-        const float meanSquare = (xL * xL + xR * xR) / 2.0f;
-        envelope += (meanSquare - envelope) * detectorCoef;
-
-        const float level = powerToDecibels (envelope + 1.0e-20f) + levelOffset;
-        const float over = level + 18.0f;
-
-        // 2:1 above the threshold, 6 dB soft knee
-        float gr = 0.0f;
-        if (over >= 3.0f)
-            gr = over / 2.0f;
-        else if (over > -3.0f)
-            gr = (over + 3.0f) * (over + 3.0f) / 24.0f;
-
-        // attack quickens from 60 towards 30 ms as the reduction grows; release slows
-        // from 80 towards 350 ms after sustained reduction
-        memory += (grSmoothed - memory) * memoryCoef;
-        float coef;
-        if (gr > grSmoothed)
-        {
-            const float k = gr > 6.0f ? 1.0f : gr / 6.0f;
-            coef = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * k;
-        }
-        else
-        {
-            const float r = memory > 2.0f ? 1.0f : memory / 2.0f;
-            coef = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
-        }
-        grSmoothed += (gr - grSmoothed) * coef;
-        change = kMaxChangeDb * fastTanh (grSmoothed / kMaxChangeDb);
-
-        // transient edges: how far the fast level runs ahead of the slow one
-        fastLevel += (level - fastLevel) * fastFollowerCoef;
-        slowLevel += (level - slowLevel) * slowFollowerCoef;
-        const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
-        const float liftTarget = amount * 1.2f * edge;
-        transientLift +=
-            (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
-
-        direction.next();
-        const float gainDb = (direction.current * change + transientLift) * engage.next();
-        return decibelsToGain (gainDb);
-    }
+    /** Glues (or floods) up to kMaxSamples frames in place; right is null for one
+        channel, whose detector then reads x squared. */
+    void process (float* left, float* right, int numSamples) noexcept;
 
 private:
     //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Simd.h"
+
 #include <cmath>
 
 namespace tarn::dsp
@@ -19,6 +21,13 @@ inline float zeroIfNotFinite (float x) noexcept
 inline float sanitiseSample (float x) noexcept
 {
     return std::abs (x) < kMaxSampleMagnitude ? x : 0.0f;
+}
+
+/** sanitiseSample on four lanes. */
+inline simd::Float4 sanitiseSamples (simd::Float4 x) noexcept
+{
+    return simd::select (simd::lessThan (simd::abs (x), simd::broadcast (kMaxSampleMagnitude)), x,
+                         simd::zero4());
 }
 
 /** Returns v limited to [lo, hi], or fallback when v is NaN. */

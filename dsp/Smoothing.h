@@ -32,6 +32,18 @@ struct LinearRamp
             current = std::max (current - step, target);
         return current;
     }
+
+    /** True while the ramp sits on its target: next() returns the same value. */
+    bool isSteady() const noexcept { return current == target; }
+
+    /** Writes the next n values, as n calls of next() would. */
+    void fill (float* values, int n) noexcept
+    {
+        int i = 0;
+        for (; i < n && !isSteady(); ++i)
+            values[i] = next();
+        std::fill (values + i, values + n, current);
+    }
 };
 
 /** The per-block glide of an amount (COMP, PUSH): it moves towards its target by a

@@ -33,6 +33,78 @@ void TransformerModel::reset() noexcept
     }
 }
 
+void TransformerModel::addResidual (float* frames, int n, const float* drive, int numChannels) noexcept
+{
+    Lanes lanes (*this);
+    lanes.addResidual (frames, n, drive);
+    lanes.store (*this, numChannels);
+}
+
+void TransformerModel::addResidual (float* frames, int n, float drive, int numChannels) noexcept
+{
+    Lanes lanes (*this);
+    lanes.addResidual (frames, n, drive);
+    lanes.store (*this, numChannels);
+}
+
+//==============================================================================
+void TransformerModel::Lanes::addResidual (float* frames, int n, const float* drive) noexcept
+{
+    using namespace simd;
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        if (drive[i] > kMinimumDrive && drive[i + 1] > kMinimumDrive)
+        {
+            const Float4 xx = load (frames + 2 * i);
+            simd::store (
+                frames + 2 * i,
+                xx + residualDrivenPair (xx, simd::lanes (drive[i], drive[i], drive[i + 1], drive[i + 1])));
+        }
+        else
+        {
+            for (int j = i; j < i + 2; ++j)
+            {
+                const Float4 x = loadPair (frames + 2 * j);
+                storePair (frames + 2 * j, x + residual (x, drive[j]));
+            }
+        }
+    }
+    for (; i < n; ++i)
+    {
+        const Float4 x = loadPair (frames + 2 * i);
+        storePair (frames + 2 * i, x + residual (x, drive[i]));
+    }
+}
+
+void TransformerModel::Lanes::addResidual (float* frames, int n, float drive) noexcept
+{
+    using namespace simd;
+    if (drive > kMinimumDrive)
+    {
+        const Float4 d = broadcast (drive);
+        int i = 0;
+        for (; i + 1 < n; i += 2)
+        {
+            const Float4 xx = load (frames + 2 * i);
+            simd::store (frames + 2 * i, xx + residualDrivenPair (xx, d));
+        }
+        for (; i < n; ++i)
+        {
+            const Float4 x = loadPair (frames + 2 * i);
+            storePair (frames + 2 * i, x + residualDriven (x, d));
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const Float4 x = loadPair (frames + 2 * i);
+            storePair (frames + 2 * i, x + residualUndriven (x));
+        }
+    }
+}
+
 void TransformerModel::setVoicing (const Voicing& newVoicing) noexcept
 {
     voicing = newVoicing;

@@ -2,6 +2,7 @@
 
 #include "dsp/OnePole.h"
 #include "dsp/RationalTanh.h"
+#include "dsp/Simd.h"
 #include "dsp/Voicing.h"
 
 #include <array>
@@ -21,6 +22,9 @@ public:
 
     /** Residuals below this magnitude (-600 dB) are returned as exact zeros. */
     static constexpr float kSilentResidual = 1.0e-30f;
+
+    /** At or below this drive the clipper is skipped and the residual filters run on 0. */
+    static constexpr float kMinimumDrive = 1.0e-6f;
 
     /** The voicing in place before any other is loaded. */
     static constexpr Voicing kDefaultVoicing{55.0f, 1.0f, 0.65f, 0.0f};
@@ -47,29 +51,135 @@ public:
         return residualOf (state[(std::size_t) channel], x, drive);
     }
 
-    /** Adds the residual to n samples in place, sample i at drive[i]; right is null
-        for one channel. */
-    void addResidual (float* left, float* right, const float* drive, int n) noexcept
+    /** Adds the residual to n stereo frames in place, stored interleaved (left,
+        right, left, right, ...), frame i at drive[i]; with one channel the second
+        sample of each frame is a copy of the first and its result is not used. */
+    void addResidual (float* frames, int n, const float* drive, int numChannels) noexcept;
+
+    /** The same at one drive for all n frames. */
+    void addResidual (float* frames, int n, float drive, int numChannels) noexcept;
+
+    //==============================================================================
+    /** The model for both channels at once, in the lanes of one register: lane 0
+        runs the first channel, lane 1 the second (lanes 2 and 3 are free), with
+        the arithmetic of processSample. It works on copies of the model's states,
+        which store() writes back. */
+    class Lanes
     {
-        // local copies stay in registers; the two channels' recursions interleave
-        auto stL = state[0];
-        if (right == nullptr)
+    public:
+        explicit Lanes (const TransformerModel& model) noexcept
+            : corner (simd::lanes (model.state[0].corner.state, model.state[1].corner.state))
+            , tilt (simd::lanes (model.state[0].tilt.state, model.state[1].tilt.state))
+            , air (simd::lanes (model.state[0].air.state, model.state[1].air.state))
+            , dc (simd::lanes (model.state[0].dc.state, model.state[1].dc.state))
+            , cornerCoef (simd::broadcast (model.state[0].corner.coef))
+            , tiltCoef (simd::broadcast (model.state[0].tilt.coef))
+            , airCoef (simd::broadcast (model.state[0].air.coef))
+            , dcCoef (simd::broadcast (model.state[0].dc.coef))
+            , driveScale (simd::broadcast (model.driveScale))
+            , evenCoef (simd::broadcast (model.evenCoef))
+            , oddCoef (simd::broadcast (model.oddCoef))
+            , hiGain (simd::broadcast (model.hiGain))
+            , loDiff (simd::broadcast (model.loDiff))
         {
-            for (int i = 0; i < n; ++i)
-                left[i] += residualOf (stL, left[i], drive[i]);
         }
-        else
+
+        /** Adds the residual to n stereo frames in place, as
+            TransformerModel::addResidual does. */
+        void addResidual (float* frames, int n, const float* drive) noexcept;
+
+        /** The same at one drive for all n frames. */
+        void addResidual (float* frames, int n, float drive) noexcept;
+
+        /** The residual of one frame at drive d. */
+        simd::Float4 residual (simd::Float4 x, float drive) noexcept
         {
-            auto stR = state[1];
-            for (int i = 0; i < n; ++i)
+            return drive > kMinimumDrive ? residualDriven (x, simd::broadcast (drive)) : residualUndriven (x);
+        }
+
+        /** The residual of one frame at a drive above kMinimumDrive, in every lane of d. */
+        simd::Float4 residualDriven (simd::Float4 x, simd::Float4 d) noexcept
+        {
+            using namespace simd;
+            const Float4 lp = onePole (corner, x, cornerCoef);
+            const Float4 u = lp * driveScale * d;
+            const Float4 t = rationalTanh (u);
+            return filterResidual (((t - u) * oddCoef + t * u * evenCoef) / d);
+        }
+
+        /** The residuals of two successive frames, the first in lanes 0 and 1 of xx
+            and the second in lanes 2 and 3, each at a drive above kMinimumDrive
+            in its lanes of dd. The filters step through the two frames in turn;
+            the clipper between them takes both frames in one register. Every
+            lane's arithmetic is that of residualDriven. */
+        simd::Float4 residualDrivenPair (simd::Float4 xx, simd::Float4 dd) noexcept
+        {
+            using namespace simd;
+            const Float4 lpFirst = onePole (corner, xx, cornerCoef);
+            const Float4 lpSecond = onePole (corner, upperHalf (xx), cornerCoef);
+            const Float4 u = joinLowHalves (lpFirst, lpSecond) * driveScale * dd;
+            const Float4 t = rationalTanh (u);
+            const Float4 y = ((t - u) * oddCoef + t * u * evenCoef) / dd;
+
+            Float4 aFirst, bFirst, aSecond, bSecond;
+            bandLimit (y, aFirst, bFirst);
+            bandLimit (upperHalf (y), aSecond, bSecond);
+            return silenceTiny (joinLowHalves (aFirst, aSecond) - joinLowHalves (bFirst, bSecond));
+        }
+
+        /** The residual of one frame at drive 0: the clipper rests and the residual
+            filters run on 0, so that their tails die away. */
+        simd::Float4 residualUndriven (simd::Float4 x) noexcept
+        {
+            onePole (corner, x, cornerCoef);
+            return filterResidual (simd::zero4());
+        }
+
+        /** Writes the states of the first numChannels lanes back to the model. */
+        void store (TransformerModel& model, int numChannels) const noexcept
+        {
+            model.state[0].corner.state = simd::first (corner);
+            model.state[0].tilt.state = simd::first (tilt);
+            model.state[0].air.state = simd::first (air);
+            model.state[0].dc.state = simd::first (dc);
+            if (numChannels > 1)
             {
-                left[i] += residualOf (stL, left[i], drive[i]);
-                right[i] += residualOf (stR, right[i], drive[i]);
+                model.state[1].corner.state = simd::second (corner);
+                model.state[1].tilt.state = simd::second (tilt);
+                model.state[1].air.state = simd::second (air);
+                model.state[1].dc.state = simd::second (dc);
             }
-            state[1] = stR;
         }
-        state[0] = stL;
-    }
+
+    private:
+        simd::Float4 filterResidual (simd::Float4 y) noexcept
+        {
+            simd::Float4 a, b;
+            bandLimit (y, a, b);
+            return silenceTiny (a - b);
+        }
+
+        /** The tilt and the 12 kHz band limit of one frame's clipper output (a),
+            and the DC the residual sheds (b). */
+        void bandLimit (simd::Float4 y, simd::Float4& a, simd::Float4& b) noexcept
+        {
+            using namespace simd;
+            const Float4 l7 = onePole (tilt, y, tiltCoef);
+            const Float4 y2 = hiGain * y + loDiff * l7;
+            a = onePole (air, y2, airCoef);
+            b = onePole (dc, a, dcCoef);
+        }
+
+        static simd::Float4 silenceTiny (simd::Float4 r) noexcept
+        {
+            using namespace simd;
+            return select (lessThan (abs (r), broadcast (kSilentResidual)), zero4(), r);
+        }
+
+        simd::Float4 corner, tilt, air, dc;
+        simd::Float4 cornerCoef, tiltCoef, airCoef, dcCoef;
+        simd::Float4 driveScale, evenCoef, oddCoef, hiGain, loDiff;
+    };
 
 private:
     //==============================================================================
@@ -86,7 +196,7 @@ private:
         const float lp = st.corner.processSample (x);
 
         float y = 0.0f;
-        if (drive > 1.0e-6f)
+        if (drive > kMinimumDrive)
         {
             const float u = lp * driveScale * drive;
             const float t = rationalTanh (u);

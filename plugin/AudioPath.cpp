@@ -119,11 +119,16 @@ void AudioPath::process (juce::AudioBuffer<float>& buffer, group::Role mode, uin
         }
         else
         {
-            for (int ch = 0; ch < numChannels; ++ch)
+            // The strip sanitises its own input; the dry copy is needed only while
+            // the bypass fade is not resting on the processed signal.
+            if (!bypass.isProcessedOnly())
             {
-                zeroNonFinite (chunk[ch], n);
-                dryBuffer.copyFrom (ch, 0, chunk[ch], n);
-                dry[ch] = dryBuffer.getReadPointer (ch);
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    zeroNonFinite (chunk[ch], n);
+                    dryBuffer.copyFrom (ch, 0, chunk[ch], n);
+                    dry[ch] = dryBuffer.getReadPointer (ch);
+                }
             }
 
             channelStrip.process (chunk, numChannels, n);

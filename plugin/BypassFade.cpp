@@ -1,6 +1,7 @@
 #include "plugin/BypassFade.h"
 
 #include "dsp/Sanitise.h"
+#include "dsp/Simd.h"
 
 #include <cmath>
 
@@ -10,6 +11,30 @@ namespace tarn
 void BypassFade::processBlockOut (float* const* processed, const float* const* dry, int numChannels, int n,
                                   float* peaks) noexcept
 {
+    // At either end of the fade the output is one side as it is (non-finite
+    // samples made 0), four samples at a time.
+    if (mix == target && (mix == 0.0f || mix == 1.0f))
+    {
+        using namespace dsp::simd;
+        const bool wet = mix == 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* source = wet ? processed[ch] : dry[ch];
+            Float4 peak = zero4();
+            for (int i = 0; i < n; i += 4)
+            {
+                const int k = juce::jmin (4, n - i);
+                const Float4 x = loadPartial (source + i, k);
+                const Float4 out = select (finite (x), x, zero4());
+                storePartial (processed[ch] + i, out, k);
+                peak = max (peak, abs (out));
+            }
+            peaks[ch] = juce::jmax (peaks[ch], lane (peak, 0), lane (peak, 1),
+                                    juce::jmax (lane (peak, 2), lane (peak, 3)));
+        }
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         if (mix < target)

@@ -38,6 +38,10 @@ public:
     /** 0 = processed, 1 = dry; negative before the first block. */
     float getMix() const noexcept { return mix; }
 
+    /** True while the fade rests on the processed signal: the dry signal is not
+        needed for the next block. */
+    bool isProcessedOnly() const noexcept { return mix == 0.0f && target == 0.0f; }
+
 private:
     float mix = -1.0f;
     float target = 0.0f;
