@@ -42,6 +42,25 @@ constexpr int kAudioThreads = 2;
 constexpr int kMaxBlock = 2048;
 constexpr double kStallSeconds = 5.0;
 
+/** The message thread's operations, by the number step() draws. */
+constexpr const char* kOperationNames[] = {"mode change",
+                                           "group change",
+                                           "rename",
+                                           "ride begin",
+                                           "ride step",
+                                           "ride end",
+                                           "solo",
+                                           "A/B or COPY",
+                                           "program change",
+                                           "state save and reload",
+                                           "damaged state",
+                                           "instance destroy",
+                                           "instance create",
+                                           "editor open or close",
+                                           "track properties",
+                                           "parameter change",
+                                           "message loop"};
+
 std::atomic<int> violations{0};
 
 void violation (const std::string& what)
@@ -231,8 +250,10 @@ private:
                 else if (std::chrono::duration<double> (now - since[t]).count() > kStallSeconds &&
                          !stopping.load())
                 {
-                    std::fprintf (stderr, "STALL: the %s thread made no progress for %.0f s\n",
-                                  t < kAudioThreads ? "audio" : "message", kStallSeconds);
+                    std::fprintf (
+                        stderr,
+                        "STALL: the %s thread made no progress for %.0f s (the message thread was at: %s)\n",
+                        t < kAudioThreads ? "audio" : "message", kStallSeconds, doing.load());
                     std::fflush (stderr);
                     std::_Exit (3);
                 }
@@ -310,8 +331,10 @@ private:
     {
         auto& instance = any();
         auto& p = *instance.processor;
+        const auto operation = pick (17);
+        doing.store (kOperationNames[operation]);
 
-        switch (pick (17))
+        switch (operation)
         {
             case 0:
                 p.setMode (pick (2) == 0 ? Role::Bus : Role::Channel);
@@ -531,6 +554,8 @@ private:
     std::array<std::thread, kAudioThreads> audio;
     std::array<std::atomic<long>, kAudioThreads> blocks{};
     std::array<std::atomic<long>, kAudioThreads + 1> heartbeats{};
+    /** What the message thread's current step does, for the watchdog's report. */
+    std::atomic<const char*> doing{"creating the console"};
     std::atomic<bool> stopping{false}, stopWatchdog{false};
     std::map<std::string, long> counts;
 };
