@@ -1,0 +1,476 @@
+// How a lane rack looks: the plate and its baked backdrop, the lanes as rows
+// (Tracks) or columns (GroupRack), the scroll bar and the solo label.
+
+#include "ui/LaneRack.h"
+
+#include "loomkit/Palette.h"
+#include "loomkit/glass/GlassPainting.h"
+#include "loomkit/glass/GradientStops.h"
+#include "ui/theme/ColourBlends.h"
+
+using tarn::rack::TrackRow;
+namespace glass = loomkit::glass;
+namespace theme = tarn::theme;
+
+namespace
+{
+constexpr float kPlateRadius = 10.0f;
+constexpr float kLaneRadius = 7.0f;
+constexpr float kHaloRadius = 9.0f;
+constexpr float kMaxBackdropScale = 4.0f;
+
+/** Lane alpha: new lanes fade in from 0.35, dimmed ones and the unsoloed ones
+    under a solo sink by 62 %. */
+constexpr float kAppearFloor = 0.35f;
+constexpr float kDimDepth = 0.62f;
+constexpr float kSoloDepth = 0.62f;
+constexpr float kHaloUntil = 0.97f;
+constexpr float kHaloGrowth = 2.0f;
+constexpr float kHaloAlpha = 0.3f;
+
+/** Level bars. */
+constexpr float kBarRadius = 3.0f;
+constexpr float kBarBaseAlpha = 0.85f;
+constexpr float kCapLength = 2.2f;
+constexpr float kCapRadius = 1.2f;
+constexpr float kCapAlpha = 0.9f;
+constexpr float kCoolWarmth = 0.88f;
+constexpr float kMutedSaturation = 0.15f;
+constexpr float kMutedBrightness = 0.55f;
+
+/** Tracks rows. */
+constexpr float kChipWidth = 3.5f;
+constexpr float kChipInset = 5.0f;
+constexpr float kChipRadius = 1.6f;
+constexpr float kChipAlpha = 0.95f;
+constexpr float kNameGap = 4.0f;
+constexpr float kNameLeftWithoutChip = 7.5f;
+constexpr float kNameEndGap = 18.0f;
+constexpr float kSoloLetterAlpha = 0.7f;
+constexpr float kMeterTrackLighten = 0.9433963f;
+constexpr float kTickShort = 5.0f, kTickLong = 8.0f;
+constexpr float kThumbShadowWidth = 12.0f, kThumbShadowHeight = 18.0f, kThumbShadowRadius = 4.5f;
+constexpr float kThumbShadowAlpha = 0.24f;
+constexpr float kThumbWidth = 7.0f, kThumbHeight = 13.0f, kThumbRadius = 3.0f;
+constexpr float kThumbBrightness = 0.85f;
+constexpr juce::uint8 kFocusRingAlpha = 0xb2;
+
+/** GroupRack columns. */
+constexpr float kColumnMeterInset = 4.0f;
+constexpr float kColumnMeterBottom = 12.0f;
+constexpr float kColumnMeterSpare = 24.0f;
+constexpr float kColumnMeterMinimum = 2.0f;
+constexpr float kColumnNameMargin = 30.0f;
+constexpr float kColumnShadowAlpha = 0.55f;
+constexpr float kSoloDotSize = 6.0f, kSoloDotY = 11.0f, kSoloDotAlpha = 0.95f;
+constexpr float kMuteLetterTop = 17.0f, kMuteLetterHeight = 10.0f, kMuteLetterRight = 4.0f;
+constexpr float kSelfOutlineInset = 0.8f, kSelfOutlineWidth = 1.2f;
+constexpr float kSelfOutlineAlpha = 0.55f, kSelfOutlineOpacity = 0.25f;
+constexpr float kColourBarHeight = 3.0f, kColourBarInset = 6.0f, kColourBarRadius = 1.5f;
+constexpr float kColourBarAlpha = 0.9f;
+
+/** Scroll bar and labels. */
+constexpr float kScrollBarThickness = 3.0f;
+constexpr float kScrollBarGap = 3.5f;
+constexpr float kScrollBarRadius = 1.5f;
+constexpr float kEmptyTextInset = 24.0f;
+constexpr int kEmptyTextLines = 3;
+constexpr float kSoloLabelSide = 10.0f, kSoloLabelTop = 2.0f, kSoloLabelHeight = 12.0f;
+constexpr float kSoloLabelAlpha = 0.8f;
+constexpr float kSoloGlowVisible = 0.02f;
+constexpr float kBackdropSoloDim = 0.5f;
+
+/** The rack's painted words, made once rather than per frame. */
+const juce::String soloLetter ("S"), mutedWord ("MUTED"), muteLetter ("M"), soloWord ("SOLO");
+
+struct MeterColours
+{
+    juce::Colour cool, hot;
+};
+
+MeterColours meterColoursFor (const LaneRack::Lane& lane)
+{
+    MeterColours c{theme::heatBlend (theme::laneCoolLo, theme::channelLight, kCoolWarmth * lane.warmth),
+                   theme::heatBlend (theme::laneCoolHi, theme::channelLight, lane.warmth)};
+
+    if (lane.muted)
+    {
+        c.cool =
+            c.cool.withMultipliedSaturation (kMutedSaturation).withMultipliedBrightness (kMutedBrightness);
+        c.hot = c.hot.withMultipliedSaturation (kMutedSaturation).withMultipliedBrightness (kMutedBrightness);
+    }
+
+    return c;
+}
+
+/** A level bar from cool at its base to hot at its tip, with a light cap on the tip. */
+void drawLevelBar (juce::Graphics& g, juce::Rectangle<float> bar, bool upwards, const MeterColours& c,
+                   float alpha)
+{
+    const auto base = upwards ? bar.getBottomLeft() : bar.getTopLeft();
+    const auto tip = upwards ? bar.getTopLeft() : bar.getTopRight();
+    g.setGradientFill (juce::ColourGradient (c.cool.withMultipliedAlpha (kBarBaseAlpha * alpha), base,
+                                             c.hot.withMultipliedAlpha (alpha), tip, false));
+    g.fillRoundedRectangle (bar, kBarRadius);
+
+    const auto cap = upwards ? bar.withHeight (juce::jmin (kCapLength, bar.getHeight()))
+                             : bar.withLeft (bar.getRight() - juce::jmin (kCapLength, bar.getWidth()));
+    g.setColour (theme::lighten (c.hot, theme::kIconLighten).withMultipliedAlpha (kCapAlpha * alpha));
+    g.fillRoundedRectangle (cap, kCapRadius);
+}
+
+/** Ground lit from below in the rack's accent, quieter than a view's. */
+loomkit::glass::GroundSpec backdropGround()
+{
+    loomkit::glass::GroundSpec spec;
+    spec.wash = 0.02f;
+    spec.glow = 0.07f;
+    spec.tint = 0.035f;
+    spec.hueShift = 0.06f;
+    spec.floorGlow = 0.05f;
+    spec.centre = {0.5f, 0.85f};
+    return spec;
+}
+constexpr float kBackdropVignette = 0.12f;
+constexpr float kBackdropGrain = 0.008f;
+} // namespace
+
+//==============================================================================
+void LaneRack::bakeBackdrop()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    if (w <= 0 || h <= 0)
+    {
+        backdrop = {};
+        plate = {};
+        return;
+    }
+
+    plate = {};
+    backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (backdropScale * (float) w)),
+                            juce::jmax (1, juce::roundToInt (backdropScale * (float) h)), true);
+    juce::Graphics g (backdrop);
+
+    const auto area = juce::Rectangle<int> (w, h).toFloat();
+    plateOutline.clear();
+    plateOutline.addRoundedRectangle (area, kPlateRadius);
+    const auto toPixels = juce::AffineTransform::scale (backdropScale);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (toPixels);
+        g.reduceClipRegion (plateOutline);
+        glass::paintGroundV3 (g, area, isTracks() ? theme::busLight : theme::channelLight, backdropGround());
+        glass::paintCornerVignette (g, area, kBackdropVignette);
+    }
+
+    // One grain per device pixel, inside the plate.
+    g.reduceClipRegion (plateOutline, toPixels);
+    g.setTiledImageFill (glass::grainTile(), 0, 0, kBackdropGrain);
+    g.fillAll();
+}
+
+//==============================================================================
+float LaneRack::laneAlpha (const Lane& lane) const noexcept
+{
+    auto alpha = (kAppearFloor + (1.0f - kAppearFloor) * lane.appear) * (1.0f - kDimDepth * lane.dimFade);
+
+    if (!lane.soloed)
+        alpha *= 1.0f - kSoloDepth * soloGlow;
+
+    return alpha * wake * opacity;
+}
+
+void LaneRack::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    paintPlate (g, bounds);
+
+    if (lanes.empty())
+    {
+        g.setColour (glass::textFaint.withMultipliedAlpha (opacity));
+        g.setFont (fonts.emptyGroup);
+        g.drawFittedText (emptyGroupText, bounds.reduced (kEmptyTextInset).toNearestInt(),
+                          juce::Justification::centred, kEmptyTextLines);
+    }
+    else
+    {
+        const auto content = geometry().content();
+        const auto focusIndex = hasKeyboardFocus (true) ? indexFor (focusTarget) : -1;
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (content.getSmallestIntegerContainer());
+
+        for (size_t i = 0; i < lanes.size(); ++i)
+            if (const auto area = getLaneBounds ((int) i); area.intersects (content))
+                paintLane (g, lanes[i], area, (int) i == focusIndex);
+    }
+
+    paintScrollBar (g);
+    paintSoloLabel (g);
+}
+
+void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const auto pixelScale = juce::jlimit (1.0f, kMaxBackdropScale, glass::physicalPixelScale (g));
+    if (!juce::approximatelyEqual (pixelScale, backdropScale))
+    {
+        backdropScale = pixelScale;
+        bakeBackdrop();
+    }
+
+    const auto backdropAlpha = (1.0f - kBackdropSoloDim * soloGlow) * wake * opacity;
+
+    if (opacity >= 1.0f && backdrop.isValid())
+    {
+        // Fully shown, the plate is opaque: plate and backdrop are one opaque
+        // image, made again only when the backdrop's level changes (solo
+        // fades), and copied inside the plate's outline every frame.
+        const auto level = juce::jlimit (0, 255, juce::roundToInt (backdropAlpha * 255.0f));
+
+        if (!plate.isValid() || level != plateBackdropLevel)
+        {
+            plate = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+            juce::Graphics p (plate);
+            p.fillAll (glass::glassBg);
+            p.setOpacity ((float) level / 255.0f);
+            p.drawImageAt (backdrop, 0, 0);
+            plateBackdropLevel = level;
+        }
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (plateOutline);
+        g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
+    }
+    else
+    {
+        g.setColour (glass::glassBg.withMultipliedAlpha (opacity));
+        g.fillRoundedRectangle (bounds, kPlateRadius);
+
+        if (backdrop.isValid())
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOpacity (backdropAlpha);
+            g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
+    g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
+}
+
+void LaneRack::paintLane (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
+                          bool focused) const
+{
+    g.setColour (theme::laneTrack.withMultipliedAlpha (laneAlpha (lane)));
+    g.fillRoundedRectangle (area, kLaneRadius);
+
+    if (isTracks())
+        paintTrackRow (g, lane, area, focused);
+    else
+        paintColumn (g, lane, area);
+
+    if (lane.appear < kHaloUntil)
+    {
+        const auto fresh = 1.0f - lane.appear;
+        g.setColour (theme::busLight.withAlpha (fresh * kHaloAlpha * wake * opacity));
+        g.fillRoundedRectangle (area.expanded (kHaloGrowth * fresh), kHaloRadius);
+    }
+}
+
+void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
+                              bool focused) const
+{
+    const auto row = TrackRow::of (area);
+    const auto alpha = laneAlpha (lane);
+    const auto centreY = area.getCentreY();
+
+    // Track colour chip and name.
+    auto nameLeft = area.getX() + kNameLeftWithoutChip;
+
+    if (lane.colour != 0)
+    {
+        const auto chipWidth = juce::jmin (row.nameArea.getWidth(), kChipWidth);
+        g.setColour (juce::Colour (lane.colour).withMultipliedAlpha (kChipAlpha * alpha));
+        g.fillRoundedRectangle (area.withWidth (chipWidth).reduced (0.0f, kChipInset), kChipRadius);
+        nameLeft = area.getX() + chipWidth + kNameGap;
+    }
+
+    g.setFont (fonts.rowName);
+    g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
+    g.drawText (lane.shownName,
+                juce::Rectangle<float>::leftTopRightBottom (
+                    nameLeft, area.getY(), juce::jmax (nameLeft, row.nameArea.getRight() - kNameEndGap),
+                    area.getBottom()),
+                juce::Justification::centredLeft, true);
+
+    // Solo box.
+    g.setFont (fonts.soloLetter);
+
+    if (lane.soloed)
+    {
+        g.setColour (theme::busLight.withMultipliedAlpha (opacity));
+        g.fillEllipse (row.soloBox);
+        g.setColour (glass::textOnLight.withMultipliedAlpha (opacity));
+    }
+    else
+    {
+        g.setColour (glass::line.withMultipliedAlpha (opacity));
+        g.drawEllipse (row.soloBox.reduced (0.5f), 1.0f);
+        g.setColour (glass::textFaint.withMultipliedAlpha (kSoloLetterAlpha * alpha));
+    }
+
+    g.drawText (soloLetter, row.soloBox, juce::Justification::centred, false);
+
+    // Meter.
+    if (!row.meterTrack.isEmpty())
+    {
+        g.setColour (theme::lighten (theme::laneTrack, kMeterTrackLighten).withMultipliedAlpha (alpha));
+        g.fillRoundedRectangle (row.meterTrack, kBarRadius);
+
+        if (const auto length = lane.level * row.meterTrack.getWidth(); length > 1.0f)
+            drawLevelBar (g, row.meterTrack.withWidth (length), false, meterColoursFor (lane), alpha);
+
+        if (lane.muted)
+        {
+            g.setFont (fonts.rowMuted);
+            g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
+            g.drawText (mutedWord, row.meterTrack, juce::Justification::centred, false);
+        }
+    }
+
+    // Fader: its line, ticks at the quarters (the centre one, 0 dB, taller), and the thumb.
+    if (const auto length = row.faderEnd - row.faderStart; length > 0.0f)
+    {
+        g.setColour (glass::line.withMultipliedAlpha (alpha));
+        g.fillRect (juce::Rectangle<float> (row.faderStart, centreY - 0.5f, length, 1.0f));
+
+        for (const auto at : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+        {
+            const auto tick = at == 0.5f ? kTickLong : kTickShort;
+            g.fillRect (juce::Rectangle<float> (row.faderStart + at * length - 0.5f, centreY - tick * 0.5f,
+                                                1.0f, tick));
+        }
+
+        const auto thumbCentre = juce::Point<float> (row.faderX (lane.trimDb), centreY);
+        g.setColour (theme::busLight.withMultipliedAlpha (kThumbShadowAlpha * alpha));
+        g.fillRoundedRectangle (
+            juce::Rectangle<float> (kThumbShadowWidth, kThumbShadowHeight).withCentre (thumbCentre),
+            kThumbShadowRadius);
+        g.setColour (theme::lighten (theme::busLight, theme::kAccentLighten)
+                         .withMultipliedBrightness (kThumbBrightness)
+                         .withMultipliedAlpha (alpha));
+        g.fillRoundedRectangle (juce::Rectangle<float> (kThumbWidth, kThumbHeight).withCentre (thumbCentre),
+                                kThumbRadius);
+    }
+
+    g.setFont (fonts.rowValue);
+    g.setColour (glass::textHi.withMultipliedAlpha (alpha));
+    g.drawText (lane.trimText, row.valueBox, juce::Justification::centred, false);
+
+    if (focused)
+    {
+        g.setColour (glass::textHi.withAlpha (kFocusRingAlpha).withMultipliedAlpha (wake * opacity));
+        g.drawRoundedRectangle (area.reduced (0.75f), kLaneRadius, 1.0f);
+    }
+}
+
+void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area) const
+{
+    const auto alpha = laneAlpha (lane);
+    const auto w = area.getWidth(), h = area.getHeight();
+
+    const auto meterHeight = juce::jmax (lane.level * (h - kColumnMeterSpare), kColumnMeterMinimum);
+    drawLevelBar (g,
+                  juce::Rectangle<float> (area.getX() + kColumnMeterInset,
+                                          area.getBottom() - kColumnMeterBottom - meterHeight,
+                                          w - 2.0f * kColumnMeterInset, meterHeight),
+                  true, meterColoursFor (lane), alpha);
+
+    // The name reads upwards along the column, over a soft shadow.
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        const auto centre = area.getCentre();
+        g.addTransform (
+            juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+        const auto box =
+            juce::Rectangle<float> (juce::jmax (0.0f, h - 2.0f * kColumnNameMargin), w).withCentre (centre);
+        g.setFont (fonts.columnName);
+        g.setColour (juce::Colours::black.withAlpha (kColumnShadowAlpha * alpha));
+        g.drawText (lane.shownName, box.translated (-1.0f, 1.0f), juce::Justification::centred, true);
+        g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
+        g.drawText (lane.shownName, box, juce::Justification::centred, true);
+    }
+
+    if (lane.soloed)
+    {
+        g.setColour (theme::channelLight.withMultipliedAlpha (kSoloDotAlpha * opacity));
+        g.fillEllipse (juce::Rectangle<float> (kSoloDotSize, kSoloDotSize)
+                           .withCentre ({area.getCentreX(), area.getY() + kSoloDotY}));
+    }
+
+    if (lane.muted)
+    {
+        g.setFont (fonts.columnMuted);
+        g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
+        g.drawText (muteLetter,
+                    juce::Rectangle<float> (area.getX(), area.getY() + kMuteLetterTop, w - kMuteLetterRight,
+                                            kMuteLetterHeight),
+                    juce::Justification::centredRight, false);
+    }
+
+    if (lane.isSelf)
+    {
+        g.setColour (theme::channelLight.withAlpha (
+            juce::jmin (1.0f, kSelfOutlineAlpha * alpha + kSelfOutlineOpacity * opacity)));
+        g.drawRoundedRectangle (area.reduced (kSelfOutlineInset), kLaneRadius, kSelfOutlineWidth);
+    }
+
+    if (lane.colour != 0)
+    {
+        g.setColour (juce::Colour (lane.colour).withMultipliedAlpha (kColourBarAlpha * alpha));
+        g.fillRoundedRectangle (area.withHeight (kColourBarHeight).reduced (kColourBarInset, 0.0f),
+                                kColourBarRadius);
+    }
+}
+
+void LaneRack::paintScrollBar (juce::Graphics& g) const
+{
+    const auto maxScroll = getMaxScroll();
+    if (maxScroll <= 0.0f)
+        return;
+
+    const auto layout = geometry();
+    const auto content = layout.content();
+    const auto total = layout.available() + maxScroll;
+    const auto visibleShare = layout.available() / total;
+    const auto scrolledShare = juce::jlimit (0.0f, maxScroll, scroll) / total;
+
+    const auto track = isTracks()
+                           ? juce::Rectangle<float> (content.getRight() + kScrollBarGap, content.getY(),
+                                                     kScrollBarThickness, content.getHeight())
+                           : juce::Rectangle<float> (content.getX(), content.getBottom() + kScrollBarGap,
+                                                     content.getWidth(), kScrollBarThickness);
+    g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
+    g.fillRoundedRectangle (track, kScrollBarRadius);
+
+    const auto thumb = isTracks() ? track.withY (track.getY() + scrolledShare * track.getHeight())
+                                        .withHeight (visibleShare * track.getHeight())
+                                  : track.withX (track.getX() + scrolledShare * track.getWidth())
+                                        .withWidth (visibleShare * track.getWidth());
+    g.setColour (glass::textFaint.withMultipliedAlpha (opacity));
+    g.fillRoundedRectangle (thumb, kScrollBarRadius);
+}
+
+void LaneRack::paintSoloLabel (juce::Graphics& g) const
+{
+    if (soloGlow <= kSoloGlowVisible)
+        return;
+
+    g.setFont (fonts.soloLabel);
+    g.setColour (glass::textFaint.withAlpha (kSoloLabelAlpha * soloGlow * opacity));
+    g.drawText (soloWord,
+                juce::Rectangle<float> (kSoloLabelSide, kSoloLabelTop,
+                                        (float) getWidth() - 2.0f * kSoloLabelSide, kSoloLabelHeight),
+                juce::Justification::centredRight, false);
+}
