@@ -16,6 +16,8 @@ class PushCompressor final
 public:
     /** Largest applied gain change in dB, before the transient lift. */
     static constexpr float kMaxChangeDb = 3.0f;
+    /** Largest lift of transient edges in dB, at full amount. */
+    static constexpr float kMaxTransientLiftDb = 1.2f;
 
     //==============================================================================
     /** Computes the coefficients for the rate, then resets. */
@@ -82,7 +84,7 @@ public:
         fastLevel += (level - fastLevel) * fastFollowerCoef;
         slowLevel += (level - slowLevel) * slowFollowerCoef;
         const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
-        const float liftTarget = amount * 1.2f * edge;
+        const float liftTarget = amount * kMaxTransientLiftDb * edge;
         transientLift +=
             (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
 
