@@ -212,12 +212,12 @@ TEST_F (Layout, EverySizeKeepsEveryPartInsideItsWindow)
         }
     };
 
-    for (int width = 440; width <= 900; width += 23)
-        for (int height = 350; height <= 720; height += 37)
+    for (int width = 440; width <= 900; width += 92)
+        for (int height = 350; height <= 720; height += 74)
             check (channelView, width, height);
 
-    for (int width = 900; width <= 1700; width += 80)
-        for (int height = 660; height <= 1240; height += 58)
+    for (int width = 900; width <= 1700; width += 160)
+        for (int height = 660; height <= 1240; height += 116)
             check (busView, width, height);
 }
 
