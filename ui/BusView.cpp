@@ -140,6 +140,10 @@ BusView::BusView (TarnZividerAudioProcessor& p)
              &abButton,   &copyButton,  &presetsBox, &modeSwitch})
         addAndMakeVisible (child);
 
+    // A click on the window's empty ground leaves the keyboard where it is:
+    // it must not hand the focus to the first control that takes it (the rack).
+    setMouseClickGrabsKeyboardFocus (false);
+
     addVeilOnTop();
     setOpaque (true);
     refreshPresets();

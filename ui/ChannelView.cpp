@@ -92,6 +92,10 @@ ChannelView::ChannelView (TarnZividerAudioProcessor& p)
              &rack, &toneKnob, &compKnob, &outputKnob, &muteButton, &soloButton, &groupChip, &modeSwitch})
         addAndMakeVisible (child);
 
+    // A click on the window's empty ground leaves the keyboard where it is:
+    // it must not hand the focus to the first control that takes it (the rack).
+    setMouseClickGrabsKeyboardFocus (false);
+
     addVeilOnTop();
     setOpaque (true);
     startWake (kWakeStages);
