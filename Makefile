@@ -83,14 +83,16 @@ test: build
 soak: build
 	@$(BUILD)/tarn_soak $(SOAK_SECONDS)
 
-# The suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the console soak for SOAK_SECONDS under them.
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j$(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 $(CTEST)
+	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 $(ASAN_BUILD)/tarn_soak $(SOAK_SECONDS)
 
 # What CI runs.
-check: format-check test asan
+check: format-check test asan tsan
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 
 # Every C++ file in the repository, formatted by .clang-format.
@@ -103,11 +105,14 @@ format: deps
 format-check: deps
 	@clang-format --dry-run -Werror $(SOURCES) || { echo "Formatting differs: run 'make format'." >&2; exit 1; }
 
-# The concurrency tests under ThreadSanitizer.
+# The registry's concurrency tests and the console soak (SOAK_SECONDS) under
+# ThreadSanitizer.
+TSAN_RUN := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/soak/tsan.supp"
 tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARN_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_BUILD) -j$(JOBS) --target tarn_tests_group
-	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(CTEST) -L group
+	@cmake --build $(TSAN_BUILD) -j$(JOBS) --target tarn_tests_group tarn_soak
+	@cd $(TSAN_BUILD) && $(TSAN_RUN) $(CTEST) -L group
+	@$(TSAN_RUN) $(TSAN_BUILD)/tarn_soak $(SOAK_SECONDS)
 
 # libFuzzer targets (clang), run for FUZZ_SECONDS each on the corpus in fuzz/corpus.
 fuzz: deps

@@ -98,3 +98,6 @@ set_target_properties(TarnZivider PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN TRUE)
+
+# Build-time fixes to JUCE's VST3 and LV2 wrappers (audio-thread allocations).
+include(JuceWrapperFixes)

@@ -62,6 +62,11 @@ TarnZividerAudioProcessorEditor::TarnZividerAudioProcessorEditor (TarnZividerAud
 
     setLookAndFeel (&look);
 
+    // The update chip and card lie over every view (the view is added below them
+    // and brought under them again on every rebuild).
+    updateNotice = std::make_unique<tarn::UpdateNotice>();
+    addAndMakeVisible (*updateNotice);
+
     processor.onRemoteTrimBegin =
         [self = juce::Component::SafePointer<TarnZividerAudioProcessorEditor> (this)]
     {
@@ -130,6 +135,9 @@ void TarnZividerAudioProcessorEditor::rebuildForMode()
     }
 
     addAndMakeVisible (*view);
+
+    if (updateNotice != nullptr)
+        updateNotice->toFront (false);
     if (sheet != nullptr && sheet->isVisible())
         sheet->toFront (false);
 
@@ -272,6 +280,13 @@ void TarnZividerAudioProcessorEditor::resized()
 {
     if (view != nullptr)
         view->setBounds (getLocalBounds());
+
+    if (updateNotice != nullptr)
+    {
+        updateNotice->setBounds (getLocalBounds());
+        updateNotice->setChipBounds (tarn::UpdateNotice::chipBoundsFor (
+            lastBuiltMode == static_cast<int> (tarn::group::Role::Bus), getWidth()));
+    }
 }
 
 void TarnZividerAudioProcessorEditor::parentHierarchyChanged()
@@ -306,6 +321,17 @@ bool TarnZividerAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         if (key.getKeyCode() == juce::KeyPress::escapeKey)
         {
             sheet->close();
+            return true;
+        }
+        return false;
+    }
+
+    // Nor behind the update card: Escape closes it.
+    if (updateNotice != nullptr && updateNotice->isCardOpen())
+    {
+        if (key.getKeyCode() == juce::KeyPress::escapeKey)
+        {
+            updateNotice->closeCard();
             return true;
         }
         return false;

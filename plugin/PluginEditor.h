@@ -8,6 +8,7 @@
 #include "plugin/WindowAccent.h"
 #include "ui/TarnLookAndFeel.h"
 #include "ui/TarnView.h"
+#include "ui/UpdateNotice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -73,6 +74,8 @@ public:
     //==============================================================================
     /** The view shown now. */
     tarn::TarnView* getView() const noexcept { return view.get(); }
+    /** The update chip and card laid over the window. */
+    tarn::UpdateNotice* getUpdateNotice() const noexcept { return updateNotice.get(); }
     /** The shortcut sheet, once it was shown. */
     loomkit::ui::ShortcutSheet* getSheet() const noexcept { return sheet.get(); }
     /** The rows and key bindings of the window. */
@@ -109,6 +112,7 @@ private:
     loomkit::ui::TooltipHost tooltips;
     std::unique_ptr<tarn::TarnView> view;
     std::unique_ptr<loomkit::ui::ShortcutSheet> sheet;
+    std::unique_ptr<tarn::UpdateNotice> updateNotice;
     loomkit::ui::ShortcutSet shortcuts;
     int lastBuiltMode = -1;
     tarn::WindowAccent accent;

@@ -61,10 +61,7 @@ void TarnZividerAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void TarnZividerAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
-        return;
-
-    const auto root = getXmlFromBinary (data, sizeInBytes);
+    const auto root = tarn::state::readWrappedDocument (data, sizeInBytes);
 
     if (root == nullptr || !root->hasTagName (tarn::state::kRootTag))
         return; // not ours, or not a document: change nothing

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS on a scratch copy of
-# the seed corpus in fuzz/corpus/presets (the fuzzer never writes into the repository).
+# its own seed corpus, fuzz/corpus/<name>/ (the fuzzer never writes into the repository; a
+# fuzzer without a corpus folder starts from nothing).
 # Environment: FUZZ_BUILD (build folder, default build-fuzz), FUZZ_SECONDS (default 60),
 # JOBS (parallel compile jobs, default 2). Exits non-zero when a build or any fuzzer fails.
 set -eu
@@ -31,11 +32,14 @@ failed=0
 for source in "$root"/fuzz/*.cpp; do
     name=$(basename "$source" .cpp)
     program="$build/tarn_fuzz_$name"
+    seeds="$root/fuzz/corpus/$name"
     work="$build/fuzz-work/$name"
 
     rm -rf "$work"
     mkdir -p "$work/corpus" "$work/artifacts"
-    cp "$root"/fuzz/corpus/presets/* "$work/corpus/"
+    if [ -d "$seeds" ]; then
+        cp "$seeds"/* "$work/corpus/"
+    fi
 
     echo "== $name: $seconds s"
     if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

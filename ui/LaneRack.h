@@ -202,6 +202,10 @@ private:
     void closeTrimEntry();
     void closeRename();
     void closeEditors();
+    /** Ends the interaction, closes both editors and reveals the lane; false when no editor may open. */
+    bool prepareEditorFor (int lane);
+    /** Shows an editor over an area with its text all selected and the keyboard in it. */
+    void openEditor (juce::TextEditor& editor, juce::Rectangle<float> area, const juce::String& text);
     /** Closes an editor; when it held the keyboard focus, the rack takes it back. */
     void closeKeepingFocus (juce::TextEditor& editor, void (LaneRack::*close)());
 
@@ -214,6 +218,7 @@ private:
     //==============================================================================
     // Painting (LaneRackPainting.cpp)
     void paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
+    void excludeOpaqueLaneMiddles (juce::Graphics&) const;
     float laneAlpha (const Lane& lane) const noexcept;
     void paintLane (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
     void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;

@@ -87,17 +87,33 @@ void LaneRack::closeEditors()
 }
 
 //==============================================================================
-void LaneRack::beginTrimEntry (int index)
+bool LaneRack::prepareEditorFor (int index)
 {
     if (!isTracks() || !juce::isPositiveAndBelow (index, lanes.size()))
-        return;
+        return false;
 
     if (!cancelInteraction())
-        return;
+        return false;
 
-    closeRename();
-    closeTrimEntry();
+    closeEditors();
     revealLane (index);
+    return true;
+}
+
+void LaneRack::openEditor (juce::TextEditor& editor, juce::Rectangle<float> area, const juce::String& text)
+{
+    editor.setBounds (area.toNearestInt());
+    editor.setText (text, false);
+    editor.setVisible (true);
+    editor.grabKeyboardFocus();
+    editor.selectAll();
+    repaint();
+}
+
+void LaneRack::beginTrimEntry (int index)
+{
+    if (!prepareEditorFor (index))
+        return;
 
     const auto target = lanes[(size_t) index].target;
     const auto value = registry().remoteTrimValueOf (target);
@@ -107,12 +123,7 @@ void LaneRack::beginTrimEntry (int index)
 
     entryTarget = target;
     entryText = tarn::rack::trimText (*value);
-    trimEditor.setBounds (tarn::rack::TrackRow::of (getLaneBounds (index)).valueBox.toNearestInt());
-    trimEditor.setText (entryText, false);
-    trimEditor.setVisible (true);
-    trimEditor.grabKeyboardFocus();
-    trimEditor.selectAll();
-    repaint();
+    openEditor (trimEditor, tarn::rack::TrackRow::of (getLaneBounds (index)).valueBox, entryText);
 }
 
 bool LaneRack::commitTrimEntry()
@@ -197,25 +208,13 @@ void LaneRack::showTrimError (bool shouldShow)
 //==============================================================================
 void LaneRack::beginRename (int index)
 {
-    if (!isTracks() || !juce::isPositiveAndBelow (index, lanes.size()))
+    if (!prepareEditorFor (index))
         return;
-
-    if (!cancelInteraction())
-        return;
-
-    closeTrimEntry();
-    closeRename();
-    revealLane (index);
 
     const auto& lane = lanes[(size_t) index];
     renameTarget = lane.target;
     renameStartText = lane.name;
-    renameEditor.setBounds (tarn::rack::TrackRow::of (getLaneBounds (index)).renameArea().toNearestInt());
-    renameEditor.setText (lane.name, false);
-    renameEditor.setVisible (true);
-    renameEditor.grabKeyboardFocus();
-    renameEditor.selectAll();
-    repaint();
+    openEditor (renameEditor, tarn::rack::TrackRow::of (getLaneBounds (index)).renameArea(), lane.name);
 }
 
 void LaneRack::commitRename()

@@ -8,6 +8,8 @@
 #include "loomkit/glass/GradientStops.h"
 #include "ui/theme/ColourBlends.h"
 
+#include <cmath>
+
 using tarn::rack::TrackRow;
 namespace glass = loomkit::glass;
 namespace theme = tarn::theme;
@@ -240,6 +242,7 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
 
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plateOutline);
+        excludeOpaqueLaneMiddles (g);
         g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
     }
     else
@@ -257,6 +260,31 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
 
     g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
     g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
+}
+
+void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
+{
+    // An opaque lane body replaces every pixel of its straight middle, so the
+    // plate need not be copied there first: the picture is the same.
+    const auto content = geometry().content();
+
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        const auto area = getLaneBounds ((int) i);
+
+        if (!area.intersects (content) ||
+            !theme::laneTrack.withMultipliedAlpha (laneAlpha (lanes[i])).isOpaque())
+            continue;
+
+        const auto middle = (isTracks() ? area.reduced (kLaneRadius, 0.0f) : area.reduced (0.0f, kLaneRadius))
+                                .getIntersection (content);
+        const auto whole = juce::Rectangle<int>::leftTopRightBottom (
+            (int) std::ceil (middle.getX()), (int) std::ceil (middle.getY()),
+            (int) std::floor (middle.getRight()), (int) std::floor (middle.getBottom()));
+
+        if (!whole.isEmpty())
+            g.excludeClipRegion (whole);
+    }
 }
 
 void LaneRack::paintLane (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,

@@ -71,6 +71,11 @@ GlassLookAndFeel::GlassLookAndFeel()
     setColour (juce::PopupMenu::textColourId, textMid);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xe6ff4a2b));
     setColour (juce::PopupMenu::highlightedTextColourId, textOnLight);
+
+    // Dialogs (the presets menu's questions and notices) in the window's own glass.
+    setColour (juce::AlertWindow::backgroundColourId, bar);
+    setColour (juce::AlertWindow::textColourId, textHi);
+    setColour (juce::AlertWindow::outlineColourId, line);
 }
 
 GlassLookAndFeel::~GlassLookAndFeel() = default;

@@ -1,9 +1,36 @@
 #include "plugin/state/StateDocument.h"
 
+#include "corvan/presets/Utf8.h"
+
+#include <string_view>
+
 #include <limits>
 
 namespace tarn::state
 {
+
+std::unique_ptr<juce::XmlElement> readWrappedDocument (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 kMagic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != kMagic)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto count = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (count < 1 || count > std::numeric_limits<int>::max())
+        return nullptr;
+
+    // The text ends at the count, at the end of the data, or at a NUL, whichever comes first.
+    std::string_view text (bytes + 8, static_cast<size_t> (juce::jmin<juce::int64> (count, sizeInBytes - 8)));
+    text = text.substr (0, text.find ('\0'));
+
+    if (text.empty() || !corvan::presets::detail::isWellFormedUtf8 (text))
+        return nullptr;
+
+    return juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
+}
 
 int64_t readInteger (const juce::String& text) noexcept
 {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include "tests/support/BareProcessor.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -32,13 +34,13 @@ inline const juce::ModifierKeys option (juce::ModifierKeys::altModifier);
 
 //==============================================================================
 /** Owns a value-tree state built from the plug-in's parameter layout. */
-class ParameterHost final : public juce::AudioProcessor
+class ParameterHost final : public tarn::test::BareProcessor
 {
 public:
     ParameterHost()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo()))
+        : tarn::test::BareProcessor (BusesProperties()
+                                         .withInput ("Input", juce::AudioChannelSet::stereo())
+                                         .withOutput ("Output", juce::AudioChannelSet::stereo()))
         , state (*this, nullptr, "PARAMETERS", tarn::id::createLayout())
     {
     }
@@ -54,23 +56,6 @@ public:
         auto& p = parameter (id);
         p.setValueNotifyingHost (p.convertTo0to1 (v));
     }
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState state;
 };

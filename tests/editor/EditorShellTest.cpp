@@ -105,7 +105,12 @@ TEST_F (EditorShell, FollowsAModeChangeOnItsNextTickWithTheNewViewFullyShownAndT
     EXPECT_EQ (editor->getWidth(), 940);
     EXPECT_EQ (editor->getHeight(), 700);
     EXPECT_EQ (bus->getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (editor->getNumChildComponents(), 2 + (editor->getTooltips().getWindow() != nullptr ? 1 : 0));
+    // The old view is gone: the new one, the update notice over it, the resizer and the tooltips.
+    EXPECT_EQ (editor->getNumChildComponents(), 3 + (editor->getTooltips().getWindow() != nullptr ? 1 : 0));
+    ASSERT_NE (editor->getUpdateNotice(), nullptr);
+    EXPECT_EQ (editor->getUpdateNotice()->getBounds(), editor->getLocalBounds());
+    EXPECT_GT (editor->getIndexOfChildComponent (editor->getUpdateNotice()),
+               editor->getIndexOfChildComponent (bus));
 
     // The window is not showing, so the accent takes the Bus amber at once.
     EXPECT_TRUE (editor->getAccent().getMix().isSettled());

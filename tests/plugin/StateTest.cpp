@@ -524,3 +524,45 @@ TEST_F (StateTest, ListenersMayAskAndSaveInsideAnABSwapAndLoadsDoNotInterleaveWi
     ASSERT_NE (other->getFirstChildElement(), nullptr);
     EXPECT_EQ (other->getFirstChildElement()->getNumChildElements(), 20);
 }
+
+// A damaged project may hold any bytes where the document's text should be.
+// Text that is not well-formed UTF-8 changes nothing (JUCE's own reader would
+// run past its end); a NUL ends the text as it always did.
+TEST_F (StateTest, TextThatIsNotUtf8ChangesNothing)
+{
+    auto p = make();
+    p->setLabel ("Kept");
+    const auto before = saveState (*p);
+
+    auto wrapped = [] (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        const auto count = static_cast<juce::uint32> (text.size() + 1);
+        block.append ("VC2!", 4);
+        const char le[4] = {static_cast<char> (count & 0xff), static_cast<char> ((count >> 8) & 0xff),
+                            static_cast<char> ((count >> 16) & 0xff),
+                            static_cast<char> ((count >> 24) & 0xff)};
+        block.append (le, 4);
+        block.append (text.data(), text.size());
+        block.append ("", 1);
+        return block;
+    };
+
+    const std::string damaged[] = {
+        "<TarnZividerState label=\"A\"><PARAMETERS>\xe2",     // a sequence cut off at the end
+        "<TarnZividerState label=\"\xc3\x28\"/>",             // a lead byte without its continuation
+        "<TarnZividerState label=\"\xed\xa0\x80\"/>",         // an encoded surrogate
+        "<TarnZividerState label=\"\xf8\x88\x80\x80\x80\"/>", // five bytes
+        "<TarnZividerState label=\"\xff\"/>",
+    };
+
+    for (const auto& text : damaged)
+    {
+        tarn::test::loadState (*p, wrapped (text));
+        EXPECT_EQ (saveState (*p), before);
+    }
+
+    // Everything up to a NUL is the document.
+    tarn::test::loadState (*p, wrapped (std::string ("<TarnZividerState label=\"Cut\"/>\0garbage\xff", 40)));
+    EXPECT_EQ (p->getLabel(), "Cut");
+}

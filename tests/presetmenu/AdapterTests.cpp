@@ -1,6 +1,7 @@
 // Which parameters a preset covers, where the store keeps them, and this plug-in's adapter.
 
 #include "PresetMenuTestSupport.h"
+#include "tests/support/BareProcessor.h"
 
 #include "corvan/presets/PresetFolders.h"
 
@@ -24,7 +25,7 @@ private:
 };
 
 /** A processor with whatever parameters a test gives it, one of them its bypass. */
-class ParameterBench final : public juce::AudioProcessor
+class ParameterBench final : public tarn::test::BareProcessor
 {
 public:
     ParameterBench()
@@ -40,23 +41,6 @@ public:
     }
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return getParameters()[3]; }
-
-    const juce::String getName() const override { return "Bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     void addFloat (const std::string& id)

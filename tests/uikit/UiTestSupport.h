@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <functional>
@@ -100,9 +101,7 @@ class ScopedTemporaryHome final
 {
 public:
     ScopedTemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tarn-uikit-home", {}, false))
-        , created (folder.createDirectory())
+        : folder (tarn::test::makeFreshTemporaryFolder ("tarn-uikit-home"))
         , home ("HOME", folder.getFullPathName().toStdString())
         , config ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toStdString())
     {
@@ -119,7 +118,6 @@ public:
     const juce::File folder;
 
 private:
-    const bool created;
     ScopedEnv home, config;
 };
 } // namespace uikit_test
