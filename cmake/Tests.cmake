@@ -34,6 +34,9 @@ function(tarn_add_display_test name target)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${TARN_TEST_ENVIRONMENT}"
         LABELS "window"
+        # One session of real windows at a time: each has its own X server, but
+        # three at once on a busy machine starve each other's pointer and frames.
+        RESOURCE_LOCK test_display
         TIMEOUT 300)
 endfunction()
 

@@ -70,13 +70,18 @@ private:
 };
 
 //==============================================================================
+/** How long a step of the session may take: generous, since the test display
+    shares the machine with every other test running beside it. A step that
+    succeeds ends as soon as its condition holds. */
+constexpr int kPatienceMs = 20000;
+
 /** Runs the message loop until the condition holds, waking the window's X
     connection now and then. Events that Xlib read from the socket while the
     window was busy painting wait in its queue until more data arrives; a
     property of our own set on the window brings some without moving the
     pointer, so a drag in progress stays where the user holds it.
 */
-bool runUntilWoken (const std::function<bool()>& condition, Editor& window, int timeoutMs = 5000)
+bool runUntilWoken (const std::function<bool()>& condition, Editor& window, int timeoutMs = kPatienceMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!runUntil (condition, 200))
@@ -121,7 +126,8 @@ protected:
         busWindow = openWindow (*bus, {600, 470});
 
         for (auto* editor : allWindows())
-            ASSERT_TRUE (runUntil ([editor] { return editor->getView()->wakeState == TarnView::wakeAwake; }));
+            ASSERT_TRUE (runUntil ([editor] { return editor->getView()->wakeState == TarnView::wakeAwake; },
+                                   kPatienceMs));
     }
 
     void TearDown() override
@@ -149,7 +155,7 @@ protected:
                               juce::ComponentPeer::windowIsResizable);
         editor->setVisible (true);
         auto* shown = editor.get();
-        EXPECT_TRUE (runUntil ([shown] { return shown->isShowing(); }));
+        EXPECT_TRUE (runUntil ([shown] { return shown->isShowing(); }, kPatienceMs));
         return editor;
     }
 
@@ -228,7 +234,8 @@ TEST_F (ViewSession, SoloInOneChannelWindowDucksTheOthersAndDimsEveryChannelWind
                 if (audio->outputPeak ((size_t) i) < 0.05f)
                     return false;
             return true;
-        }));
+        },
+        kPatienceMs));
 
     ASSERT_TRUE (click (*channelWindows[1], channelView (1).getSoloButton()));
     ASSERT_TRUE (runUntilWoken ([this] { return channels[1]->read().own.soloed; }, *channelWindows[1]));
@@ -239,7 +246,8 @@ TEST_F (ViewSession, SoloInOneChannelWindowDucksTheOthersAndDimsEveryChannelWind
         {
             return audio->outputPeak (0) == 0.0f && audio->outputPeak (2) == 0.0f &&
                    audio->outputPeak (3) == 0.0f && audio->outputPeak (1) > 0.05f;
-        }));
+        },
+        kPatienceMs));
 
     // Every Channel window of the group sinks, the soloed one's too, and shows SOLO lit there.
     EXPECT_TRUE (runUntil (
@@ -249,7 +257,8 @@ TEST_F (ViewSession, SoloInOneChannelWindowDucksTheOthersAndDimsEveryChannelWind
                 if (channelView (i).getVeil().getAmount() < 0.9f)
                     return false;
             return channelView (1).getSoloButton().getToggleState();
-        }));
+        },
+        kPatienceMs));
     EXPECT_FALSE (channelView (0).getSoloButton().getToggleState());
 
     // Clicking again brings the room back.
@@ -312,7 +321,7 @@ TEST_F (ViewSession, TheAKeyWhileAKnobIsDraggedEndsTheDragFirstThenSwaps)
         heard += e == "begin" ? 'B' : (e == "end" ? 'E' : 'V');
     EXPECT_TRUE (std::regex_match (heard, std::regex ("BV+EV+"))) << heard;
     EXPECT_NEAR (valueOf (*bus, "push"), 50.0f, 0.01f);
-    EXPECT_TRUE (runUntil ([this] { return busView().getAbButton().getButtonText() == "B"; }));
+    EXPECT_TRUE (runUntil ([this] { return busView().getAbButton().getButtonText() == "B"; }, kPatienceMs));
 
     // The rest of the drag moves nothing.
     const auto after = host.events.size();
