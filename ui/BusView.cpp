@@ -437,6 +437,7 @@ void BusView::resized()
 
 void BusView::paint (juce::Graphics& g)
 {
+    excludeOpaqueChild (g, rack, rack.getOpaqueArea());
     paintBackdrop (g);
     paintBrandLockup (g, {tarn::BusLayout::kMargin, 0, tarn::BusLayout::kLockupWidth, layout.topBar},
                       kLockupSubtitle);

@@ -219,6 +219,7 @@ void ChannelView::resized()
 
 void ChannelView::paint (juce::Graphics& g)
 {
+    excludeOpaqueChild (g, rack, rack.getOpaqueArea());
     paintBackdrop (g);
     paintBrandLockup (g,
                       {tarn::ChannelLayout::kMargin, 0,
