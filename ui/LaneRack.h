@@ -85,6 +85,12 @@ public:
         };
         Shown shown;
         juce::Rectangle<float> shownBar;
+
+        /** A column's name (shadow and letters) painted once into an image, and
+            the lane area and alpha it was painted for. */
+        juce::Image nameImage;
+        juce::Rectangle<float> nameImageArea;
+        float nameImageAlpha = -1.0f;
     };
 
     LaneRack (TarnZividerAudioProcessor& processor, Orientation orientation);
@@ -245,9 +251,13 @@ private:
     static bool touchesCorners (const juce::Graphics&, juce::Rectangle<float> bounds);
     void excludeOpaqueLaneMiddles (juce::Graphics&) const;
     float laneAlpha (const Lane& lane) const noexcept;
-    void paintLane (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
+    void paintLane (juce::Graphics&, Lane& lane, juce::Rectangle<float> area, bool focused) const;
     void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
-    void paintColumn (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area) const;
+    void paintColumn (juce::Graphics&, Lane& lane, juce::Rectangle<float> area) const;
+    void paintColumnName (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, float alpha) const;
+    /** True when the rack's pixels land on whole device pixels, so that images made for it can be copied 1:1.
+     */
+    bool paintsOnWholePixels (juce::Graphics&) const;
     void paintScrollBar (juce::Graphics&) const;
     void paintSoloLabel (juce::Graphics&) const;
 

@@ -90,6 +90,16 @@ constexpr float kVisibleBarStep = 1.0f / 16.0f;
 /** Around a lane's area, what a repaint of the lane covers: its halo and antialiasing. */
 constexpr float kLaneRepaintMargin = kHaloGrowth + 1.0f;
 
+/** Copies an image 1:1 onto whole pixels. As a fill of its rectangle rather
+    than a drawn image, the copy is clipped area by area to the dirty areas
+    instead of through an outline of the whole image. */
+void copyImageAt (juce::Graphics& g, const juce::Image& image, juce::Point<int> origin)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setTiledImageFill (image, origin.x, origin.y, 1.0f);
+    g.fillRect (image.getBounds() + origin);
+}
+
 /** The rack's painted words, made once rather than per frame. */
 const juce::String soloLetter ("S"), mutedWord ("MUTED"), muteLetter ("M"), soloWord ("SOLO");
 
@@ -346,7 +356,10 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
         if (touchesCorners (g, bounds))
             g.reduceClipRegion (plateOutline);
         excludeOpaqueLaneMiddles (g);
-        g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
+        if (plate.getBounds() == getLocalBounds() && paintsOnWholePixels (g))
+            copyImageAt (g, plate, {});
+        else
+            g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
     }
     else
     {
@@ -420,8 +433,7 @@ void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
     }
 }
 
-void LaneRack::paintLane (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
-                          bool focused) const
+void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area, bool focused) const
 {
     g.setColour (theme::laneTrack.withMultipliedAlpha (laneAlpha (lane)));
     g.fillRoundedRectangle (area, kLaneRadius);
@@ -536,26 +548,35 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
     }
 }
 
-void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area) const
+void LaneRack::paintColumn (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area) const
 {
     const auto alpha = laneAlpha (lane);
-    const auto w = area.getWidth(), h = area.getHeight();
+    const auto w = area.getWidth();
 
     drawLevelBar (g, levelBarArea (lane, area), true, meterColoursFor (lane), alpha);
 
-    // The name reads upwards along the column, over a soft shadow.
+    // The name reads upwards along the column, over a soft shadow. Turned
+    // letters are slow to draw, so a settled name is copied from an image
+    // made for the lane's place and alpha.
+    if (!paintsOnWholePixels (g))
     {
-        juce::Graphics::ScopedSaveState state (g);
-        const auto centre = area.getCentre();
-        g.addTransform (
-            juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
-        const auto box =
-            juce::Rectangle<float> (juce::jmax (0.0f, h - 2.0f * kColumnNameMargin), w).withCentre (centre);
-        g.setFont (fonts.columnName);
-        g.setColour (juce::Colours::black.withAlpha (kColumnShadowAlpha * alpha));
-        g.drawText (lane.shownName, box.translated (-1.0f, 1.0f), juce::Justification::centred, true);
-        g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
-        g.drawText (lane.shownName, box, juce::Justification::centred, true);
+        paintColumnName (g, lane, area, alpha);
+    }
+    else
+    {
+        const auto origin = juce::Point<int> ((int) std::floor (area.getX()), (int) std::floor (area.getY()));
+        if (!lane.nameImage.isValid() || lane.nameImageArea != area || lane.nameImageAlpha != alpha)
+        {
+            const auto size = area.expanded (kLaneRepaintMargin).getSmallestIntegerContainer();
+            lane.nameImage = juce::Image (juce::Image::ARGB, size.getRight() - origin.x + 1,
+                                          size.getBottom() - origin.y + 1, true, juce::SoftwareImageType());
+            lane.nameImageArea = area;
+            lane.nameImageAlpha = alpha;
+            juce::Graphics n (lane.nameImage);
+            paintColumnName (n, lane, area - origin.toFloat(), alpha);
+        }
+
+        copyImageAt (g, lane.nameImage, origin);
     }
 
     if (lane.soloed)
@@ -588,6 +609,35 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
         g.fillRoundedRectangle (area.withHeight (kColourBarHeight).reduced (kColourBarInset, 0.0f),
                                 kColourBarRadius);
     }
+}
+
+void LaneRack::paintColumnName (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
+                                float alpha) const
+{
+    juce::Graphics::ScopedSaveState state (g);
+    const auto w = area.getWidth(), h = area.getHeight();
+    const auto centre = area.getCentre();
+    g.addTransform (
+        juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+    const auto box =
+        juce::Rectangle<float> (juce::jmax (0.0f, h - 2.0f * kColumnNameMargin), w).withCentre (centre);
+    g.setFont (fonts.columnName);
+    g.setColour (juce::Colours::black.withAlpha (kColumnShadowAlpha * alpha));
+    g.drawText (lane.shownName, box.translated (-1.0f, 1.0f), juce::Justification::centred, true);
+    g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
+    g.drawText (lane.shownName, box, juce::Justification::centred, true);
+}
+
+bool LaneRack::paintsOnWholePixels (juce::Graphics& g) const
+{
+    if (!juce::approximatelyEqual (glass::physicalPixelScale (g), 1.0f))
+        return false;
+
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isTransformed())
+            return false;
+
+    return true;
 }
 
 void LaneRack::paintScrollBar (juce::Graphics& g) const
