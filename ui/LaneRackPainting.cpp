@@ -100,6 +100,21 @@ void copyImageAt (juce::Graphics& g, const juce::Image& image, juce::Point<int> 
     g.fillRect (image.getBounds() + origin);
 }
 
+/** True when the areas being painted reach into the ring of a rectangle's edge
+    (as deep as a stroke or a rounded end reaches), not only its middle. */
+bool reachesRim (juce::Graphics& g, juce::Rectangle<float> area, float acrossReach, float alongReach)
+{
+    const auto whole = area.getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects (whole))
+        return false;
+
+    const auto inner = area.reduced (acrossReach, alongReach);
+    const auto middle = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()), (int) std::floor (inner.getRight()),
+        (int) std::floor (inner.getBottom()));
+    return middle.isEmpty() || !middle.contains (g.getClipBounds().getIntersection (whole));
+}
+
 /** The rack's painted words, made once rather than per frame. */
 const juce::String soloLetter ("S"), mutedWord ("MUTED"), muteLetter ("M"), soloWord ("SOLO");
 
@@ -375,8 +390,7 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
     }
 
     // The plate's rim, unless the areas being painted all lie inside it.
-    if (g.clipRegionIntersects (getLocalBounds()) &&
-        !getLocalBounds().reduced (kRimReach).contains (g.getClipBounds()))
+    if (reachesRim (g, bounds, (float) kRimReach, kPlateRadius))
     {
         g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
         g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
@@ -435,8 +449,14 @@ void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
 
 void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area, bool focused) const
 {
+    // Where only the straight middle of the body is being painted, a
+    // rectangle covers the same pixels as the rounded one.
     g.setColour (theme::laneTrack.withMultipliedAlpha (laneAlpha (lane)));
-    g.fillRoundedRectangle (area, kLaneRadius);
+    if (lane.appear >= kHaloUntil &&
+        !(isTracks() ? reachesRim (g, area, kLaneRadius, 0.0f) : reachesRim (g, area, 0.0f, kLaneRadius)))
+        g.fillRect (area);
+    else
+        g.fillRoundedRectangle (area, kLaneRadius);
 
     if (isTracks())
         paintTrackRow (g, lane, area, focused);
@@ -596,7 +616,7 @@ void LaneRack::paintColumn (juce::Graphics& g, Lane& lane, juce::Rectangle<float
                     juce::Justification::centredRight, false);
     }
 
-    if (lane.isSelf)
+    if (lane.isSelf && reachesRim (g, area, kSelfOutlineInset + kSelfOutlineWidth + 1.0f, kLaneRadius + 1.0f))
     {
         g.setColour (theme::channelLight.withAlpha (
             juce::jmin (1.0f, kSelfOutlineAlpha * alpha + kSelfOutlineOpacity * opacity)));
