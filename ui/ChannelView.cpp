@@ -37,6 +37,8 @@ constexpr const char* kGroupTip =
 // The plate's level: fast rise, slow fall; "-inf" once it decayed this far.
 constexpr float kLevelRise = 0.6f, kLevelFall = 0.09f;
 constexpr float kSilentBelow = -99.95f;
+// How far the readout's antialiased figures may reach out of its row, in px.
+constexpr int kReadoutReach = 2;
 
 // The plate's painted parts.
 constexpr float kPillFillAlpha = 0.1f, kPillOutlineAlpha = 0.55f, kPillTextAlpha = 0.95f;
@@ -151,7 +153,11 @@ void ChannelView::stepPlate (const tarn::group::Slot& slot)
         return;
 
     shownTenths = tenths;
-    repaint (layout.plate.getIntersection (getLocalBounds()));
+
+    // A new level changes the readout alone; a new name the whole plate.
+    const auto area =
+        nameChanged || layout.readout.isEmpty() ? layout.plate : layout.readout.expanded (kReadoutReach);
+    repaint (area.getIntersection (layout.plate).getIntersection (getLocalBounds()));
 }
 
 juce::String ChannelView::readoutText() const
