@@ -4,7 +4,8 @@
 # and helpers. tests/host/ loads the built plug-in bundles through JUCE's own
 # plug-in hosting and therefore compiles its own copy of JUCE with hosting on.
 # tests/window/ and the host tests named HostWindow* open real windows: they
-# run as one test each on a private X display (scripts/with-test-display.sh).
+# run as one test each on a private X display (scripts/with-test-display.sh), and
+# so do the ViewSession tests of tests/views/.
 
 enable_testing()
 include(GoogleTest)
@@ -33,6 +34,9 @@ function(tarn_add_display_test name target)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${TARN_TEST_ENVIRONMENT}"
         LABELS "window"
+        # One session of real windows at a time: each has its own X server, but
+        # three at once on a busy machine starve each other's pointer and frames.
+        RESOURCE_LOCK test_display
         TIMEOUT 300)
 endfunction()
 
@@ -66,6 +70,11 @@ foreach(dir IN LISTS TARN_TEST_DIRS)
         tarn_add_test_suite(${dir})
     endif()
 endforeach()
+
+# The views' session of real windows runs on the private display as well.
+if(TARGET tarn_tests_views)
+    tarn_add_display_test(views_window tarn_tests_views --gtest_filter=ViewSession*)
+endif()
 
 add_subdirectory("${PROJECT_SOURCE_DIR}/tests/host" "${CMAKE_BINARY_DIR}/tests/host")
 tarn_add_display_test(host_window tarn_tests_host --gtest_filter=HostWindow*)

@@ -144,7 +144,7 @@ void PushCompressor::process (float* left, float* right, int numSamples) noexcep
         fastLevel += (level - fastLevel) * fastFollowerCoef;
         slowLevel += (level - slowLevel) * slowFollowerCoef;
         const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
-        const float liftTarget = amount * 1.2f * edge;
+        const float liftTarget = amount * kMaxTransientLiftDb * edge;
         transientLift +=
             (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
         lifts[i] = transientLift;

@@ -18,6 +18,8 @@ public:
 
     /** Largest applied gain change in dB, before the transient lift. */
     static constexpr float kMaxChangeDb = 3.0f;
+    /** Largest lift of transient edges in dB, at full amount. */
+    static constexpr float kMaxTransientLiftDb = 1.2f;
 
     //==============================================================================
     /** Computes the coefficients for the rate, then resets. */

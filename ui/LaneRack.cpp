@@ -139,7 +139,7 @@ void LaneRack::update()
         return;
 
     readLanes();
-    repaint();
+    markChangedAreas();
 }
 
 void LaneRack::readLanes()
@@ -233,6 +233,7 @@ void LaneRack::rebuildLanes()
     }
 
     lanes = std::move (fresh);
+    wholeRackChanged = true;
 
     // Interactions aimed at a Channel that left close; the others follow their lane.
     if (!dragTarget.isEmpty())
@@ -348,6 +349,7 @@ void LaneRack::resized()
     closeEditors();
     layOutLanes();
     bakeBackdrop();
+    wholeRackChanged = true;
 }
 
 void LaneRack::visibilityChanged()

@@ -72,6 +72,25 @@ public:
         /** The trim as drawn, remade only when its hundredths change. */
         juce::String trimText;
         int trimTextCentis = -1000000;
+
+        /** What the rack last marked for painting of this lane: its looks
+            apart from the level, and its level bar. */
+        struct Shown
+        {
+            float alpha = -1.0f, trimDb = 0.0f, appear = 0.0f;
+            bool muted = false, soloed = false;
+            uint32_t cool = 0, hot = 0;
+
+            bool operator== (const Shown&) const noexcept;
+        };
+        Shown shown;
+        juce::Rectangle<float> shownBar;
+
+        /** A column's name (shadow and letters) painted once into an image, and
+            the lane area and alpha it was painted for. */
+        juce::Image nameImage;
+        juce::Rectangle<float> nameImageArea;
+        float nameImageAlpha = -1.0f;
     };
 
     LaneRack (TarnZividerAudioProcessor& processor, Orientation orientation);
@@ -148,6 +167,9 @@ public:
     const juce::String& getErrorText() const noexcept { return errorText; }
     juce::TextEditor& getTrimEditor() noexcept { return trimEditor; }
     juce::TextEditor& getRenameEditor() noexcept { return renameEditor; }
+    /** The parts of the rack its plate covers wholly (none while it fades):
+        what lies under them in the hosting view need not be painted. */
+    juce::RectangleList<int> getOpaqueArea() const;
     /** The baked backdrop (invalid when the rack has no size). */
     const juce::Image& getBackdrop() const noexcept { return backdrop; }
 
@@ -217,12 +239,25 @@ private:
 
     //==============================================================================
     // Painting (LaneRackPainting.cpp)
+    /** Marks for painting what the frame changed: the whole rack when its
+        layout, scroll, fades or focus moved, otherwise each lane whose looks
+        changed and each level bar that moved by a visible amount. */
+    void markChangedAreas();
+    Lane::Shown shownStateOf (const Lane&) const;
+    /** A lane's level bar in a lane's area; empty when none is drawn. */
+    juce::Rectangle<float> levelBarArea (const Lane&, juce::Rectangle<float> area) const;
     void paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
+    /** True when the areas being painted reach a rounded corner of the plate. */
+    static bool touchesCorners (const juce::Graphics&, juce::Rectangle<float> bounds);
     void excludeOpaqueLaneMiddles (juce::Graphics&) const;
     float laneAlpha (const Lane& lane) const noexcept;
-    void paintLane (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
+    void paintLane (juce::Graphics&, Lane& lane, juce::Rectangle<float> area, bool focused) const;
     void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
-    void paintColumn (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area) const;
+    void paintColumn (juce::Graphics&, Lane& lane, juce::Rectangle<float> area) const;
+    void paintColumnName (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, float alpha) const;
+    /** True when the rack's pixels land on whole device pixels, so that images made for it can be copied 1:1.
+     */
+    bool paintsOnWholePixels (juce::Graphics&) const;
     void paintScrollBar (juce::Graphics&) const;
     void paintSoloLabel (juce::Graphics&) const;
 
@@ -246,6 +281,18 @@ private:
     int plateBackdropLevel = -1;
     /** The plate's outline at the current size. */
     juce::Path plateOutline;
+
+    /** What the whole rack last showed; any change repaints all of it. */
+    struct ShownRack
+    {
+        float scroll = 0.0f, scale = 0.0f, soloGlow = 0.0f, wake = 0.0f, opacity = 0.0f;
+        int focusIndex = -1;
+        size_t lanes = 0;
+
+        bool operator== (const ShownRack&) const noexcept;
+    };
+    ShownRack shownRack;
+    bool wholeRackChanged = true;
 
     Target focusTarget;
     int dragIndex = -1;

@@ -20,6 +20,8 @@ constexpr float kPlateRadius = 10.0f;
 constexpr float kLaneRadius = 7.0f;
 constexpr float kHaloRadius = 9.0f;
 constexpr float kMaxBackdropScale = 4.0f;
+/** The rim's stroke reaches no further into the plate than this, in px. */
+constexpr int kRimReach = 2;
 
 /** Lane alpha: new lanes fade in from 0.35, dimmed ones and the unsoloed ones
     under a solo sink by 62 %. */
@@ -81,6 +83,37 @@ constexpr float kSoloLabelSide = 10.0f, kSoloLabelTop = 2.0f, kSoloLabelHeight =
 constexpr float kSoloLabelAlpha = 0.8f;
 constexpr float kSoloGlowVisible = 0.02f;
 constexpr float kBackdropSoloDim = 0.5f;
+
+/** A level bar whose ends moved less than this (px) since it was painted is
+    not painted again: its antialiased tip would change by under 1/16 of a level step. */
+constexpr float kVisibleBarStep = 1.0f / 16.0f;
+/** Around a lane's area, what a repaint of the lane covers: its halo and antialiasing. */
+constexpr float kLaneRepaintMargin = kHaloGrowth + 1.0f;
+
+/** Copies an image 1:1 onto whole pixels. As a fill of its rectangle rather
+    than a drawn image, the copy is clipped area by area to the dirty areas
+    instead of through an outline of the whole image. */
+void copyImageAt (juce::Graphics& g, const juce::Image& image, juce::Point<int> origin)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setTiledImageFill (image, origin.x, origin.y, 1.0f);
+    g.fillRect (image.getBounds() + origin);
+}
+
+/** True when the areas being painted reach into the ring of a rectangle's edge
+    (as deep as a stroke or a rounded end reaches), not only its middle. */
+bool reachesRim (juce::Graphics& g, juce::Rectangle<float> area, float acrossReach, float alongReach)
+{
+    const auto whole = area.getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects (whole))
+        return false;
+
+    const auto inner = area.reduced (acrossReach, alongReach);
+    const auto middle = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()), (int) std::floor (inner.getRight()),
+        (int) std::floor (inner.getBottom()));
+    return middle.isEmpty() || !middle.contains (g.getClipBounds().getIntersection (whole));
+}
 
 /** The rack's painted words, made once rather than per frame. */
 const juce::String soloLetter ("S"), mutedWord ("MUTED"), muteLetter ("M"), soloWord ("SOLO");
@@ -174,6 +207,89 @@ void LaneRack::bakeBackdrop()
 }
 
 //==============================================================================
+bool LaneRack::Lane::Shown::operator== (const Shown& o) const noexcept
+{
+    return alpha == o.alpha && trimDb == o.trimDb && appear == o.appear && muted == o.muted &&
+           soloed == o.soloed && cool == o.cool && hot == o.hot;
+}
+
+bool LaneRack::ShownRack::operator== (const ShownRack& o) const noexcept
+{
+    return scroll == o.scroll && scale == o.scale && soloGlow == o.soloGlow && wake == o.wake &&
+           opacity == o.opacity && focusIndex == o.focusIndex && lanes == o.lanes;
+}
+
+LaneRack::Lane::Shown LaneRack::shownStateOf (const Lane& lane) const
+{
+    const auto colours = meterColoursFor (lane);
+    return {laneAlpha (lane),       lane.trimDb,          lane.appear, lane.muted, lane.soloed,
+            colours.cool.getARGB(), colours.hot.getARGB()};
+}
+
+juce::Rectangle<float> LaneRack::levelBarArea (const Lane& lane, juce::Rectangle<float> area) const
+{
+    if (isTracks())
+    {
+        const auto track = TrackRow::of (area).meterTrack;
+        const auto length = lane.level * track.getWidth();
+        return track.isEmpty() || length <= 1.0f ? juce::Rectangle<float>() : track.withWidth (length);
+    }
+
+    const auto meterHeight =
+        juce::jmax (lane.level * (area.getHeight() - kColumnMeterSpare), kColumnMeterMinimum);
+    return {area.getX() + kColumnMeterInset, area.getBottom() - kColumnMeterBottom - meterHeight,
+            area.getWidth() - 2.0f * kColumnMeterInset, meterHeight};
+}
+
+void LaneRack::markChangedAreas()
+{
+    const ShownRack now{scroll,      scale,   soloGlow,
+                        wake,        opacity, hasKeyboardFocus (true) ? indexFor (focusTarget) : -1,
+                        lanes.size()};
+    const auto whole = wholeRackChanged || !(now == shownRack);
+    shownRack = now;
+    wholeRackChanged = false;
+
+    const auto content = geometry().content();
+    const auto movedVisibly = [] (juce::Rectangle<float> a, juce::Rectangle<float> b)
+    {
+        if (a.isEmpty() != b.isEmpty())
+            return true;
+        return !a.isEmpty() && (std::abs (a.getX() - b.getX()) >= kVisibleBarStep ||
+                                std::abs (a.getY() - b.getY()) >= kVisibleBarStep ||
+                                std::abs (a.getRight() - b.getRight()) >= kVisibleBarStep ||
+                                std::abs (a.getBottom() - b.getBottom()) >= kVisibleBarStep);
+    };
+
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        auto& lane = lanes[i];
+        const auto area = getLaneBounds ((int) i);
+        const auto shown = shownStateOf (lane);
+        const auto bar = levelBarArea (lane, area);
+
+        if (whole || !area.intersects (content))
+        {
+            lane.shown = shown;
+            lane.shownBar = bar;
+        }
+        else if (!(shown == lane.shown))
+        {
+            lane.shown = shown;
+            lane.shownBar = bar;
+            repaint (area.expanded (kLaneRepaintMargin).getSmallestIntegerContainer());
+        }
+        else if (movedVisibly (bar, lane.shownBar))
+        {
+            repaint (bar.getUnion (lane.shownBar).expanded (1.0f).getSmallestIntegerContainer());
+            lane.shownBar = bar;
+        }
+    }
+
+    if (whole)
+        repaint();
+}
+
 float LaneRack::laneAlpha (const Lane& lane) const noexcept
 {
     auto alpha = (kAppearFloor + (1.0f - kAppearFloor) * lane.appear) * (1.0f - kDimDepth * lane.dimFade);
@@ -203,9 +319,19 @@ void LaneRack::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (content.getSmallestIntegerContainer());
 
+        // Each lane is painted inside its own reach, so that its fills are
+        // clipped against the one or two dirty areas on it, not all of them.
         for (size_t i = 0; i < lanes.size(); ++i)
-            if (const auto area = getLaneBounds ((int) i); area.intersects (content))
-                paintLane (g, lanes[i], area, (int) i == focusIndex);
+        {
+            const auto area = getLaneBounds ((int) i);
+            const auto reach = area.expanded (kLaneRepaintMargin).getSmallestIntegerContainer();
+            if (!area.intersects (content) || !g.clipRegionIntersects (reach))
+                continue;
+
+            juce::Graphics::ScopedSaveState laneState (g);
+            g.reduceClipRegion (reach);
+            paintLane (g, lanes[i], area, (int) i == focusIndex);
+        }
     }
 
     paintScrollBar (g);
@@ -240,10 +366,15 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
             plateBackdropLevel = level;
         }
 
+        // The outline clips only where it is round: the corners.
         juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (plateOutline);
+        if (touchesCorners (g, bounds))
+            g.reduceClipRegion (plateOutline);
         excludeOpaqueLaneMiddles (g);
-        g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
+        if (plate.getBounds() == getLocalBounds() && paintsOnWholePixels (g))
+            copyImageAt (g, plate, {});
+        else
+            g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
     }
     else
     {
@@ -258,8 +389,37 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
         }
     }
 
-    g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
+    // The plate's rim, unless the areas being painted all lie inside it.
+    if (reachesRim (g, bounds, (float) kRimReach, kPlateRadius))
+    {
+        g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
+        g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
+    }
+}
+
+bool LaneRack::touchesCorners (const juce::Graphics& g, juce::Rectangle<float> bounds)
+{
+    const auto corner = juce::Rectangle<float> (kPlateRadius, kPlateRadius);
+    for (const auto at :
+         {bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight()})
+        if (g.clipRegionIntersects (corner.withCentre (at).expanded (1.0f).getSmallestIntegerContainer()))
+            return true;
+    return false;
+}
+
+juce::RectangleList<int> LaneRack::getOpaqueArea() const
+{
+    juce::RectangleList<int> area;
+
+    // Fully shown, the plate is one opaque image inside its rounded outline.
+    if (opacity >= 1.0f && backdrop.isValid())
+    {
+        const auto corner = (int) std::ceil (kPlateRadius);
+        area.add (getLocalBounds().reduced (corner, 0));
+        area.add (getLocalBounds().reduced (0, corner));
+    }
+
+    return area;
 }
 
 void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
@@ -287,11 +447,16 @@ void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
     }
 }
 
-void LaneRack::paintLane (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
-                          bool focused) const
+void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area, bool focused) const
 {
+    // Where only the straight middle of the body is being painted, a
+    // rectangle covers the same pixels as the rounded one.
     g.setColour (theme::laneTrack.withMultipliedAlpha (laneAlpha (lane)));
-    g.fillRoundedRectangle (area, kLaneRadius);
+    if (lane.appear >= kHaloUntil &&
+        !(isTracks() ? reachesRim (g, area, kLaneRadius, 0.0f) : reachesRim (g, area, 0.0f, kLaneRadius)))
+        g.fillRect (area);
+    else
+        g.fillRoundedRectangle (area, kLaneRadius);
 
     if (isTracks())
         paintTrackRow (g, lane, area, focused);
@@ -356,8 +521,8 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
         g.setColour (theme::lighten (theme::laneTrack, kMeterTrackLighten).withMultipliedAlpha (alpha));
         g.fillRoundedRectangle (row.meterTrack, kBarRadius);
 
-        if (const auto length = lane.level * row.meterTrack.getWidth(); length > 1.0f)
-            drawLevelBar (g, row.meterTrack.withWidth (length), false, meterColoursFor (lane), alpha);
+        if (const auto bar = levelBarArea (lane, area); !bar.isEmpty())
+            drawLevelBar (g, bar, false, meterColoursFor (lane), alpha);
 
         if (lane.muted)
         {
@@ -403,31 +568,35 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
     }
 }
 
-void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area) const
+void LaneRack::paintColumn (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area) const
 {
     const auto alpha = laneAlpha (lane);
-    const auto w = area.getWidth(), h = area.getHeight();
+    const auto w = area.getWidth();
 
-    const auto meterHeight = juce::jmax (lane.level * (h - kColumnMeterSpare), kColumnMeterMinimum);
-    drawLevelBar (g,
-                  juce::Rectangle<float> (area.getX() + kColumnMeterInset,
-                                          area.getBottom() - kColumnMeterBottom - meterHeight,
-                                          w - 2.0f * kColumnMeterInset, meterHeight),
-                  true, meterColoursFor (lane), alpha);
+    drawLevelBar (g, levelBarArea (lane, area), true, meterColoursFor (lane), alpha);
 
-    // The name reads upwards along the column, over a soft shadow.
+    // The name reads upwards along the column, over a soft shadow. Turned
+    // letters are slow to draw, so a settled name is copied from an image
+    // made for the lane's place and alpha.
+    if (!paintsOnWholePixels (g))
     {
-        juce::Graphics::ScopedSaveState state (g);
-        const auto centre = area.getCentre();
-        g.addTransform (
-            juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
-        const auto box =
-            juce::Rectangle<float> (juce::jmax (0.0f, h - 2.0f * kColumnNameMargin), w).withCentre (centre);
-        g.setFont (fonts.columnName);
-        g.setColour (juce::Colours::black.withAlpha (kColumnShadowAlpha * alpha));
-        g.drawText (lane.shownName, box.translated (-1.0f, 1.0f), juce::Justification::centred, true);
-        g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
-        g.drawText (lane.shownName, box, juce::Justification::centred, true);
+        paintColumnName (g, lane, area, alpha);
+    }
+    else
+    {
+        const auto origin = juce::Point<int> ((int) std::floor (area.getX()), (int) std::floor (area.getY()));
+        if (!lane.nameImage.isValid() || lane.nameImageArea != area || lane.nameImageAlpha != alpha)
+        {
+            const auto size = area.expanded (kLaneRepaintMargin).getSmallestIntegerContainer();
+            lane.nameImage = juce::Image (juce::Image::ARGB, size.getRight() - origin.x + 1,
+                                          size.getBottom() - origin.y + 1, true, juce::SoftwareImageType());
+            lane.nameImageArea = area;
+            lane.nameImageAlpha = alpha;
+            juce::Graphics n (lane.nameImage);
+            paintColumnName (n, lane, area - origin.toFloat(), alpha);
+        }
+
+        copyImageAt (g, lane.nameImage, origin);
     }
 
     if (lane.soloed)
@@ -447,7 +616,7 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
                     juce::Justification::centredRight, false);
     }
 
-    if (lane.isSelf)
+    if (lane.isSelf && reachesRim (g, area, kSelfOutlineInset + kSelfOutlineWidth + 1.0f, kLaneRadius + 1.0f))
     {
         g.setColour (theme::channelLight.withAlpha (
             juce::jmin (1.0f, kSelfOutlineAlpha * alpha + kSelfOutlineOpacity * opacity)));
@@ -460,6 +629,35 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
         g.fillRoundedRectangle (area.withHeight (kColourBarHeight).reduced (kColourBarInset, 0.0f),
                                 kColourBarRadius);
     }
+}
+
+void LaneRack::paintColumnName (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
+                                float alpha) const
+{
+    juce::Graphics::ScopedSaveState state (g);
+    const auto w = area.getWidth(), h = area.getHeight();
+    const auto centre = area.getCentre();
+    g.addTransform (
+        juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, centre.x, centre.y));
+    const auto box =
+        juce::Rectangle<float> (juce::jmax (0.0f, h - 2.0f * kColumnNameMargin), w).withCentre (centre);
+    g.setFont (fonts.columnName);
+    g.setColour (juce::Colours::black.withAlpha (kColumnShadowAlpha * alpha));
+    g.drawText (lane.shownName, box.translated (-1.0f, 1.0f), juce::Justification::centred, true);
+    g.setColour ((lane.isSelf ? glass::textHi : glass::textMid).withMultipliedAlpha (alpha));
+    g.drawText (lane.shownName, box, juce::Justification::centred, true);
+}
+
+bool LaneRack::paintsOnWholePixels (juce::Graphics& g) const
+{
+    if (!juce::approximatelyEqual (glass::physicalPixelScale (g), 1.0f))
+        return false;
+
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isTransformed())
+            return false;
+
+    return true;
 }
 
 void LaneRack::paintScrollBar (juce::Graphics& g) const

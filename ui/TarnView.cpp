@@ -125,6 +125,18 @@ void TarnView::paintAtmosphere (juce::Graphics& g)
     atmosphere.paint (g, getLocalBounds().toFloat(), wakeAtmosphereLevel());
 }
 
+void TarnView::excludeOpaqueChild (juce::Graphics& g, juce::Component& child,
+                                   const juce::RectangleList<int>& opaque)
+{
+    // A child moved by a transform (rising with the wake) may sit between pixels: left alone.
+    if (!child.isVisible() || child.getParentComponent() != this || child.getAlpha() < 1.0f ||
+        !child.getTransform().isIdentity())
+        return;
+
+    for (const auto& r : opaque)
+        g.excludeClipRegion (r + child.getPosition());
+}
+
 void TarnView::paintBackdrop (juce::Graphics& g)
 {
     g.fillAll (loomkit::glass::field);

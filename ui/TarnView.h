@@ -112,6 +112,11 @@ public:
     */
     void rebuildAtmosphere (juce::Colour light, juce::Point<float> centre);
 
+    /** Leaves out of the clip what an opaque area of a child (in its own
+        coordinates) covers: the view's paint would be hidden there anyway. */
+    void excludeOpaqueChild (juce::Graphics& g, juce::Component& child,
+                             const juce::RectangleList<int>& opaque);
+
     /** The view's ground: the field colour, then the backdrop. */
     void paintBackdrop (juce::Graphics& g);
 

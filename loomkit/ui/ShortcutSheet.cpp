@@ -149,6 +149,9 @@ ShortcutSheet::ShortcutSheet()
     setTitle ("Keyboard shortcuts");
     setDescription ("The plugin's shortcut and gesture guide");
     setWantsKeyboardFocus (true);
+    // The card's soft shadow is costly to draw; a live window animates under
+    // the sheet every frame, so the sheet keeps its picture in an image.
+    setBufferedToImage (true);
     setTooltip (juce::String (juce::CharPointer_UTF8 (
         "KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes")));
 
