@@ -28,6 +28,14 @@ foreach(flag -ffast-math -Ofast)
     string(REPLACE "${flag}" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
 endforeach()
 
+# The sanitizer and fuzzing builds each compile JUCE and the whole product
+# once in `make check`: at -O1 with line tables only they compile about a
+# quarter faster than at -O2 -g, and every report still names file and line.
+if(TARN_SANITIZE OR TARN_TSAN OR TARN_BUILD_FUZZ)
+    set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
+
 if(TARN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
