@@ -18,6 +18,8 @@
 #include "ui/BusView.h"
 #include "ui/ChannelView.h"
 
+#include "tests/support/RecordingPeer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,6 +28,7 @@
 
 namespace
 {
+using tarn::test::RecordingPeer;
 using Role = tarn::group::Role;
 using Processor = TarnZividerAudioProcessor;
 
@@ -35,60 +38,6 @@ constexpr int kBlock = 800; // one 60 Hz frame of audio
 constexpr int kLanes = 32;
 
 //==============================================================================
-/** A window's peer that paints nothing itself: it collects the areas its
-    components mark dirty, as the platform's peer does before it paints them.
-*/
-class RecordingPeer final : public juce::ComponentPeer
-{
-public:
-    RecordingPeer (juce::Component& c, int flags)
-        : juce::ComponentPeer (c, flags)
-    {
-    }
-
-    juce::RectangleList<int> dirty;
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override
-    {
-        return p + bounds.getPosition().toFloat();
-    }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override
-    {
-        return p - bounds.getPosition().toFloat();
-    }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area.getIntersection (bounds.withZeroOrigin()));
-    }
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
 /** The plug-in window on a recording peer. */
 class RecordedEditor final : public juce::Component
 {
@@ -113,18 +62,7 @@ public:
     RecordingPeer& peer() { return *static_cast<RecordingPeer*> (getPeer()); }
 
     /** Paints what the last tick marked dirty into the frame, clipped to it. */
-    void paintDirty (juce::Image& frame)
-    {
-        auto& dirty = peer().dirty;
-        dirty.consolidate();
-        if (!dirty.isEmpty())
-        {
-            juce::Graphics g (frame);
-            g.reduceClipRegion (dirty);
-            paintEntireComponent (g, true);
-        }
-        dirty.clear();
-    }
+    void paintDirty (juce::Image& frame) { tarn::test::paintDirtyAreas (*this, frame); }
 
     TarnZividerAudioProcessorEditor editor;
 };

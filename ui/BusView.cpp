@@ -248,14 +248,7 @@ void BusView::toggleAB()
 
 bool BusView::endLocalControls()
 {
-    const juce::Component::SafePointer<BusView> safe (this);
-    for (auto* knob : knobs)
-    {
-        knob->endInteraction();
-        if (safe == nullptr)
-            return false;
-    }
-    return true;
+    return endKnobInteractions (knobs);
 }
 
 juce::Component* BusView::tooltipPreviewTarget()

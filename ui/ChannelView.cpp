@@ -173,14 +173,8 @@ void ChannelView::cancelLocalTrimGesture()
 
 bool ChannelView::endLocalControls()
 {
-    juce::Component::SafePointer<ChannelView> safe (this);
-    for (auto* knob : {&toneKnob, &compKnob, &outputKnob})
-    {
-        knob->endInteraction();
-        if (safe == nullptr)
-            return false;
-    }
-    return true;
+    return endKnobInteractions (
+        std::initializer_list<tarn::widgets::ExactKnob*>{&toneKnob, &compKnob, &outputKnob});
 }
 
 juce::Component* ChannelView::tooltipPreviewTarget()

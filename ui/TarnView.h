@@ -145,6 +145,21 @@ protected:
     /** Puts a stage value on a control: its alpha and a translation down by its offset. */
     static void applyStage (juce::Component& control, StageValue value);
 
+    /** Lets every knob go (ending its host gesture), in order; false when
+        ending one deleted this view, which the caller must then not touch. */
+    template <typename Knobs>
+    bool endKnobInteractions (const Knobs& knobsToEnd)
+    {
+        const juce::Component::SafePointer<TarnView> safe (this);
+        for (auto* knob : knobsToEnd)
+        {
+            knob->endInteraction();
+            if (safe == nullptr)
+                return false;
+        }
+        return true;
+    }
+
     /** Adds the veil as the topmost child; views call it after adding their controls. */
     void addVeilOnTop();
 

@@ -5,62 +5,11 @@
 
 #include "ViewTestSupport.h"
 
+#include "tests/support/RecordingPeer.h"
+
 namespace
 {
 using namespace tarn::test;
-
-/** A window's peer that paints nothing itself and collects the areas its
-    components mark dirty, as a platform's peer does before it paints them. */
-class RecordingPeer final : public juce::ComponentPeer
-{
-public:
-    RecordingPeer (juce::Component& c, int flags)
-        : juce::ComponentPeer (c, flags)
-    {
-    }
-
-    juce::RectangleList<int> dirty;
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override
-    {
-        return p + bounds.getPosition().toFloat();
-    }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override
-    {
-        return p - bounds.getPosition().toFloat();
-    }
-    using juce::ComponentPeer::globalToLocal;
-    using juce::ComponentPeer::localToGlobal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area.getIntersection (bounds.withZeroOrigin()));
-    }
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return {"Software Renderer"}; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
-};
 
 /** A window holding a view on a recording peer. */
 class RecordedWindow final : public juce::Component
@@ -92,18 +41,7 @@ public:
     RecordingPeer& peer() { return *static_cast<RecordingPeer*> (getPeer()); }
 
     /** Paints what was marked dirty since the last call into the shown picture. */
-    void paintDirty()
-    {
-        auto& dirty = peer().dirty;
-        dirty.consolidate();
-        if (!dirty.isEmpty())
-        {
-            juce::Graphics g (shown);
-            g.reduceClipRegion (dirty);
-            paintEntireComponent (g, true);
-        }
-        dirty.clear();
-    }
+    void paintDirty() { tarn::test::paintDirtyAreas (*this, shown); }
 
     /** The whole window painted afresh. */
     juce::Image paintedAfresh()
