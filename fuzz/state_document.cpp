@@ -62,21 +62,28 @@ void checkConsole (const GroupRegistry& registry)
 
     fuzz::check (members == inUse, "every instance is a member of exactly one group");
 }
-/** The instances live across inputs (building one costs far more than loading a state);
-    each input starts them from the same saved baseline. */
+/** The instances live across inputs (building one costs far more than loading a state).
+    Each input meets the target in the same saved baseline, so that a crash reproduces from the
+    input alone; a target that an input left unchanged needs no reload. */
 struct Fixture
 {
     Console console;
     Processor target{console.registry};
     Processor fresh{console.registry};
     juce::MemoryBlock baseline;
+    juce::MemoryBlock targetState; // what the target saved after the last input
+    juce::MemoryBlock freshState;  // what the fresh instance saved after its last load
 
-    Fixture() { target.getStateInformation (baseline); }
-
-    void reset()
+    Fixture()
     {
-        for (auto* p : {&target, &fresh})
-            p->setStateInformation (baseline.getData(), static_cast<int> (baseline.getSize()));
+        target.getStateInformation (baseline);
+        targetState = baseline;
+    }
+
+    void resetTarget()
+    {
+        if (targetState != baseline)
+            target.setStateInformation (baseline.getData(), static_cast<int> (baseline.getSize()));
     }
 };
 
@@ -96,19 +103,24 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& f = *fixture;
-    f.reset();
+    f.resetTarget();
 
     f.target.setStateInformation (data, static_cast<int> (size));
     checkConsole (f.console.registry);
 
-    juce::MemoryBlock first;
-    f.target.getStateInformation (first);
-    f.fresh.setStateInformation (first.getData(), static_cast<int> (first.getSize()));
+    f.targetState.reset();
+    f.target.getStateInformation (f.targetState);
 
-    juce::MemoryBlock second;
-    f.fresh.getStateInformation (second);
+    // The fresh instance already holds these very bytes when the last input saved the same
+    // state (most damaged inputs are refused and leave the baseline): it was checked then.
+    if (f.targetState != f.freshState)
+    {
+        f.fresh.setStateInformation (f.targetState.getData(), static_cast<int> (f.targetState.getSize()));
+        f.freshState.reset();
+        f.fresh.getStateInformation (f.freshState);
 
-    fuzz::check (first == second, "a saved state loads back to itself");
-    checkConsole (f.console.registry);
+        fuzz::check (f.targetState == f.freshState, "a saved state loads back to itself");
+        checkConsole (f.console.registry);
+    }
     return 0;
 }

@@ -41,8 +41,15 @@ for source in "$root"/fuzz/*.cpp; do
         cp "$seeds"/* "$work/corpus/"
     fi
 
+    # The state fuzzer keeps its instances and their saved states from one input to the next, and
+    # JUCE's string pool grows as it meets new names, so libFuzzer would take every input for a
+    # possible leak and scan the whole heap after it: that scan is off for it alone.
+    leaks=1
+    [ "$name" = state_document ] && leaks=0
+
     echo "== $name: $seconds s"
     if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -detect_leaks="$leaks" \
         -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/fuzz.log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log")
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/fuzz.log")
