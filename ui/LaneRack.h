@@ -246,13 +246,23 @@ private:
     Lane::Shown shownStateOf (const Lane&) const;
     /** A lane's level bar in a lane's area; empty when none is drawn. */
     juce::Rectangle<float> levelBarArea (const Lane&, juce::Rectangle<float> area) const;
-    void paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
+    /** Paints the plate; true when the rows' still parts came with it (see rowsPlate). */
+    bool paintPlate (juce::Graphics&, juce::Rectangle<float> bounds);
+    /** True when the rows can be painted from rowsPlate: Tracks rows, all settled. */
+    bool canBakeRows() const;
+    /** Remakes rowsPlate when a visible row's still looks changed. */
+    void refreshRowsPlate();
     /** True when the areas being painted reach a rounded corner of the plate. */
     static bool touchesCorners (const juce::Graphics&, juce::Rectangle<float> bounds);
     void excludeOpaqueLaneMiddles (juce::Graphics&) const;
     float laneAlpha (const Lane& lane) const noexcept;
     void paintLane (juce::Graphics&, Lane& lane, juce::Rectangle<float> area, bool focused) const;
-    void paintTrackRow (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, bool focused) const;
+    void paintLaneBody (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area) const;
+    /** A row's parts that change only with its looks: chip, name, solo box, meter track, fader line. */
+    void paintStillRowParts (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area) const;
+    /** A row's parts that move with the music and the trim: level bar, MUTED, thumb, value, focus ring. */
+    void paintMovingRowParts (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area,
+                              bool focused) const;
     void paintColumn (juce::Graphics&, Lane& lane, juce::Rectangle<float> area) const;
     void paintColumnName (juce::Graphics&, const Lane& lane, juce::Rectangle<float> area, float alpha) const;
     /** True when the rack's pixels land on whole device pixels, so that images made for it can be copied 1:1.
@@ -279,6 +289,23 @@ private:
         fully shown, and the backdrop level (0..255) it was made with. */
     juce::Image plate;
     int plateBackdropLevel = -1;
+    /** While the rows are settled in a fully shown Tracks rack: the plate with
+        every visible row's still parts painted on it, so that a frame copies
+        them instead of drawing them; the looks and plate level it was made
+        for, and a scratch list to compare the current looks in. */
+    struct RowLook
+    {
+        size_t index = 0;
+        juce::Rectangle<float> area;
+        float alpha = 0.0f;
+        uint32_t colour = 0;
+        bool isSelf = false, soloed = false;
+        juce::String name;
+        bool operator== (const RowLook&) const noexcept;
+    };
+    juce::Image rowsPlate;
+    int rowsPlateLevel = -1;
+    std::vector<RowLook> rowsPlateLooks, rowLooks;
     /** The plate's outline at the current size. */
     juce::Path plateOutline;
 

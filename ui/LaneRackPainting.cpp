@@ -8,6 +8,7 @@
 #include "loomkit/glass/GradientStops.h"
 #include "ui/theme/ColourBlends.h"
 
+#include <algorithm>
 #include <cmath>
 
 using tarn::rack::TrackRow;
@@ -100,6 +101,15 @@ void copyImageAt (juce::Graphics& g, const juce::Image& image, juce::Point<int> 
     g.fillRect (image.getBounds() + origin);
 }
 
+/** Copies an opaque image the size of the rack onto it, 1:1. Drawn untransformed,
+    each row of it is converted into the window's format in one run, about twice
+    as fast as a tiled fill, which looks every pixel up on its own. */
+void copyPlate (juce::Graphics& g, const juce::Image& plate)
+{
+    jassert (plate.getFormat() == juce::Image::RGB);
+    g.drawImageAt (plate, 0, 0);
+}
+
 /** True when the areas being painted reach into the ring of a rectangle's edge
     (as deep as a stroke or a rounded end reaches), not only its middle. */
 bool reachesRim (juce::Graphics& g, juce::Rectangle<float> area, float acrossReach, float alongReach)
@@ -179,10 +189,12 @@ void LaneRack::bakeBackdrop()
     {
         backdrop = {};
         plate = {};
+        rowsPlate = {};
         return;
     }
 
     plate = {};
+    rowsPlate = {};
     backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (backdropScale * (float) w)),
                             juce::jmax (1, juce::roundToInt (backdropScale * (float) h)), true);
     juce::Graphics g (backdrop);
@@ -303,7 +315,7 @@ float LaneRack::laneAlpha (const Lane& lane) const noexcept
 void LaneRack::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    paintPlate (g, bounds);
+    const auto rowsBaked = paintPlate (g, bounds);
 
     if (lanes.empty())
     {
@@ -330,7 +342,10 @@ void LaneRack::paint (juce::Graphics& g)
 
             juce::Graphics::ScopedSaveState laneState (g);
             g.reduceClipRegion (reach);
-            paintLane (g, lanes[i], area, (int) i == focusIndex);
+            if (rowsBaked)
+                paintMovingRowParts (g, lanes[i], area, (int) i == focusIndex);
+            else
+                paintLane (g, lanes[i], area, (int) i == focusIndex);
         }
     }
 
@@ -338,7 +353,7 @@ void LaneRack::paint (juce::Graphics& g)
     paintSoloLabel (g);
 }
 
-void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
+bool LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
 {
     const auto pixelScale = juce::jlimit (1.0f, kMaxBackdropScale, glass::physicalPixelScale (g));
     if (!juce::approximatelyEqual (pixelScale, backdropScale))
@@ -348,6 +363,7 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
     }
 
     const auto backdropAlpha = (1.0f - kBackdropSoloDim * soloGlow) * wake * opacity;
+    auto rowsBaked = false;
 
     if (opacity >= 1.0f && backdrop.isValid())
     {
@@ -366,13 +382,19 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
             plateBackdropLevel = level;
         }
 
+        const auto wholePixels = plate.getBounds() == getLocalBounds() && paintsOnWholePixels (g);
+        rowsBaked = wholePixels && canBakeRows();
+        if (rowsBaked)
+            refreshRowsPlate();
+
         // The outline clips only where it is round: the corners.
         juce::Graphics::ScopedSaveState state (g);
         if (touchesCorners (g, bounds))
             g.reduceClipRegion (plateOutline);
-        excludeOpaqueLaneMiddles (g);
-        if (plate.getBounds() == getLocalBounds() && paintsOnWholePixels (g))
-            copyImageAt (g, plate, {});
+        if (!rowsBaked)
+            excludeOpaqueLaneMiddles (g);
+        if (wholePixels)
+            copyPlate (g, rowsBaked ? rowsPlate : plate);
         else
             g.drawImage (plate, bounds, juce::RectanglePlacement::stretchToFit);
     }
@@ -394,6 +416,55 @@ void LaneRack::paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds)
     {
         g.setColour (glass::lineSoft.withMultipliedAlpha (opacity));
         g.drawRoundedRectangle (bounds.reduced (0.5f), kPlateRadius, 1.0f);
+    }
+
+    return rowsBaked;
+}
+
+//==============================================================================
+bool LaneRack::RowLook::operator== (const RowLook& o) const noexcept
+{
+    return area == o.area && alpha == o.alpha && colour == o.colour && isSelf == o.isSelf &&
+           soloed == o.soloed && name == o.name;
+}
+
+bool LaneRack::canBakeRows() const
+{
+    // A lane that is still fading in draws a halo over its neighbours, after
+    // them: until every lane has settled, rows are painted whole.
+    return isTracks() && !lanes.empty() &&
+           std::all_of (lanes.begin(), lanes.end(), [] (const Lane& l) { return l.appear >= kHaloUntil; });
+}
+
+void LaneRack::refreshRowsPlate()
+{
+    const auto content = geometry().content();
+    rowLooks.clear();
+
+    for (size_t i = 0; i < lanes.size(); ++i)
+        if (const auto area = getLaneBounds ((int) i); area.intersects (content))
+        {
+            const auto& lane = lanes[i];
+            rowLooks.push_back (
+                {i, area, laneAlpha (lane), lane.colour, lane.isSelf, lane.soloed, lane.shownName});
+        }
+
+    if (rowsPlate.isValid() && rowsPlateLevel == plateBackdropLevel && rowLooks == rowsPlateLooks)
+        return;
+
+    rowsPlate = plate.createCopy();
+    rowsPlateLevel = plateBackdropLevel;
+    std::swap (rowLooks, rowsPlateLooks);
+
+    juce::Graphics r (rowsPlate);
+    r.reduceClipRegion (content.getSmallestIntegerContainer());
+
+    for (const auto& look : rowsPlateLooks)
+    {
+        juce::Graphics::ScopedSaveState laneState (r);
+        r.reduceClipRegion (look.area.expanded (kLaneRepaintMargin).getSmallestIntegerContainer());
+        paintLaneBody (r, lanes[look.index], look.area);
+        paintStillRowParts (r, lanes[look.index], look.area);
     }
 }
 
@@ -447,7 +518,7 @@ void LaneRack::excludeOpaqueLaneMiddles (juce::Graphics& g) const
     }
 }
 
-void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area, bool focused) const
+void LaneRack::paintLaneBody (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area) const
 {
     // Where only the straight middle of the body is being painted, a
     // rectangle covers the same pixels as the rounded one.
@@ -457,9 +528,17 @@ void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> 
         g.fillRect (area);
     else
         g.fillRoundedRectangle (area, kLaneRadius);
+}
+
+void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> area, bool focused) const
+{
+    paintLaneBody (g, lane, area);
 
     if (isTracks())
-        paintTrackRow (g, lane, area, focused);
+    {
+        paintStillRowParts (g, lane, area);
+        paintMovingRowParts (g, lane, area, focused);
+    }
     else
         paintColumn (g, lane, area);
 
@@ -471,8 +550,7 @@ void LaneRack::paintLane (juce::Graphics& g, Lane& lane, juce::Rectangle<float> 
     }
 }
 
-void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
-                              bool focused) const
+void LaneRack::paintStillRowParts (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area) const
 {
     const auto row = TrackRow::of (area);
     const auto alpha = laneAlpha (lane);
@@ -515,24 +593,14 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
 
     g.drawText (soloLetter, row.soloBox, juce::Justification::centred, false);
 
-    // Meter.
+    // The meter's track.
     if (!row.meterTrack.isEmpty())
     {
         g.setColour (theme::lighten (theme::laneTrack, kMeterTrackLighten).withMultipliedAlpha (alpha));
         g.fillRoundedRectangle (row.meterTrack, kBarRadius);
-
-        if (const auto bar = levelBarArea (lane, area); !bar.isEmpty())
-            drawLevelBar (g, bar, false, meterColoursFor (lane), alpha);
-
-        if (lane.muted)
-        {
-            g.setFont (fonts.rowMuted);
-            g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
-            g.drawText (mutedWord, row.meterTrack, juce::Justification::centred, false);
-        }
     }
 
-    // Fader: its line, ticks at the quarters (the centre one, 0 dB, taller), and the thumb.
+    // The fader's line, with ticks at the quarters (the centre one, 0 dB, taller).
     if (const auto length = row.faderEnd - row.faderStart; length > 0.0f)
     {
         g.setColour (glass::line.withMultipliedAlpha (alpha));
@@ -544,8 +612,33 @@ void LaneRack::paintTrackRow (juce::Graphics& g, const Lane& lane, juce::Rectang
             g.fillRect (juce::Rectangle<float> (row.faderStart + at * length - 0.5f, centreY - tick * 0.5f,
                                                 1.0f, tick));
         }
+    }
+}
 
-        const auto thumbCentre = juce::Point<float> (row.faderX (lane.trimDb), centreY);
+void LaneRack::paintMovingRowParts (juce::Graphics& g, const Lane& lane, juce::Rectangle<float> area,
+                                    bool focused) const
+{
+    // Nothing here overlaps what paintStillRowParts draws before it, except on
+    // top: the level bar lies inside the meter's track, the thumb on the fader's line.
+    const auto row = TrackRow::of (area);
+    const auto alpha = laneAlpha (lane);
+
+    if (!row.meterTrack.isEmpty())
+    {
+        if (const auto bar = levelBarArea (lane, area); !bar.isEmpty())
+            drawLevelBar (g, bar, false, meterColoursFor (lane), alpha);
+
+        if (lane.muted)
+        {
+            g.setFont (fonts.rowMuted);
+            g.setColour (glass::textFaint.withMultipliedAlpha (alpha));
+            g.drawText (mutedWord, row.meterTrack, juce::Justification::centred, false);
+        }
+    }
+
+    if (row.faderEnd - row.faderStart > 0.0f)
+    {
+        const auto thumbCentre = juce::Point<float> (row.faderX (lane.trimDb), area.getCentreY());
         g.setColour (theme::busLight.withMultipliedAlpha (kThumbShadowAlpha * alpha));
         g.fillRoundedRectangle (
             juce::Rectangle<float> (kThumbShadowWidth, kThumbShadowHeight).withCentre (thumbCentre),
