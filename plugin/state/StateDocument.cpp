@@ -9,6 +9,37 @@
 namespace tarn::state
 {
 
+namespace
+{
+    /** True when the text holds only the markup a saved state is written with: after the XML
+        declaration at its start, no processing instruction ("<?") and no declaration ("<!") other
+        than a comment or a CDATA section. JUCE's reader loops forever on a processing instruction
+        followed by text inside an element, or on one that an entity of a document type brings in,
+        and a damaged project must never freeze its host. */
+    bool hasOnlyPlainMarkup (std::string_view text)
+    {
+        if (text.substr (0, 5) == "<?xml")
+        {
+            const auto end = text.find ("?>");
+            if (end == std::string_view::npos)
+                return false;
+            text.remove_prefix (end + 2);
+        }
+
+        if (text.find ("<?") != std::string_view::npos)
+            return false;
+
+        for (auto at = text.find ("<!"); at != std::string_view::npos; at = text.find ("<!", at + 2))
+        {
+            const auto rest = text.substr (at + 2);
+            if (rest.substr (0, 2) != "--" && rest.substr (0, 7) != "[CDATA[")
+                return false;
+        }
+
+        return true;
+    }
+} // namespace
+
 std::unique_ptr<juce::XmlElement> readWrappedDocument (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 kMagic = 0x21324356; // "VC2!"
@@ -26,7 +57,7 @@ std::unique_ptr<juce::XmlElement> readWrappedDocument (const void* data, int siz
     std::string_view text (bytes + 8, static_cast<size_t> (juce::jmin<juce::int64> (count, sizeInBytes - 8)));
     text = text.substr (0, text.find ('\0'));
 
-    if (text.empty() || !corvan::presets::detail::isWellFormedUtf8 (text))
+    if (text.empty() || !corvan::presets::detail::isWellFormedUtf8 (text) || !hasOnlyPlainMarkup (text))
         return nullptr;
 
     return juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));

@@ -525,6 +525,51 @@ TEST_F (StateTest, ListenersMayAskAndSaveInsideAnABSwapAndLoadsDoNotInterleaveWi
     EXPECT_EQ (other->getFirstChildElement()->getNumChildElements(), 20);
 }
 
+// Markup a saved state never holds: processing instructions after the declaration (JUCE's
+// reader loops forever on one followed by text inside an element) and document types (whose
+// entities can bring one in). Such a document is refused at once and changes nothing; the
+// declaration, comments and CDATA sections still read.
+TEST_F (StateTest, MarkupAStateNeverHoldsIsRefusedWithoutHanging)
+{
+    auto p = make();
+    p->setLabel ("Kept");
+    const auto before = saveState (*p);
+
+    const char* refused[] = {
+        "<TarnZividerState label=\"A\"><?m?>x</TarnZividerState>",
+        "<TarnZividerState label=\"A\">text<?m?>x",
+        "<?xml version=\"1.0\"?><TarnZividerState label=\"A\"> <?m?> x",
+        "<!DOCTYPE TarnZividerState [<!ENTITY e \"<PARAMETERS><?m?>x</PARAMETERS>\">]>"
+        "<TarnZividerState label=\"A\">&e;</TarnZividerState>",
+        "<?xml version=\"1.0\"<TarnZividerState label=\"A\"/>",
+    };
+
+    for (const auto* text : refused)
+    {
+        tarn::test::loadState (*p, tarn::test::wrapText (text));
+        EXPECT_EQ (saveState (*p), before) << text;
+    }
+
+    const char* read[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarnZividerState label=\"B\"/>",
+        "<TarnZividerState label=\"C\"><!-- a note --></TarnZividerState>",
+        "<TarnZividerState label=\"D\"><![CDATA[plain]]></TarnZividerState>",
+    };
+    const char* labels[] = {"B", "C", "D"};
+
+    for (size_t i = 0; i < std::size (read); ++i)
+    {
+        tarn::test::loadState (*p, tarn::test::wrapText (read[i]));
+        EXPECT_EQ (p->getLabel(), labels[i]) << read[i];
+    }
+
+    // A name that reads like markup is saved escaped, and loads back.
+    auto named = make();
+    named->setLabel ("<?x <!DOCTYPE");
+    tarn::test::loadState (*p, saveState (*named));
+    EXPECT_EQ (p->getLabel(), "<?x <!DOCTYPE");
+}
+
 // A damaged project may hold any bytes where the document's text should be.
 // Text that is not well-formed UTF-8 changes nothing (JUCE's own reader would
 // run past its end); a NUL ends the text as it always did.
@@ -533,20 +578,6 @@ TEST_F (StateTest, TextThatIsNotUtf8ChangesNothing)
     auto p = make();
     p->setLabel ("Kept");
     const auto before = saveState (*p);
-
-    auto wrapped = [] (const std::string& text)
-    {
-        juce::MemoryBlock block;
-        const auto count = static_cast<juce::uint32> (text.size() + 1);
-        block.append ("VC2!", 4);
-        const char le[4] = {static_cast<char> (count & 0xff), static_cast<char> ((count >> 8) & 0xff),
-                            static_cast<char> ((count >> 16) & 0xff),
-                            static_cast<char> ((count >> 24) & 0xff)};
-        block.append (le, 4);
-        block.append (text.data(), text.size());
-        block.append ("", 1);
-        return block;
-    };
 
     const std::string damaged[] = {
         "<TarnZividerState label=\"A\"><PARAMETERS>\xe2",     // a sequence cut off at the end
@@ -558,11 +589,12 @@ TEST_F (StateTest, TextThatIsNotUtf8ChangesNothing)
 
     for (const auto& text : damaged)
     {
-        tarn::test::loadState (*p, wrapped (text));
+        tarn::test::loadState (*p, tarn::test::wrapText (text));
         EXPECT_EQ (saveState (*p), before);
     }
 
     // Everything up to a NUL is the document.
-    tarn::test::loadState (*p, wrapped (std::string ("<TarnZividerState label=\"Cut\"/>\0garbage\xff", 40)));
+    tarn::test::loadState (
+        *p, tarn::test::wrapText (std::string ("<TarnZividerState label=\"Cut\"/>\0garbage\xff", 40)));
     EXPECT_EQ (p->getLabel(), "Cut");
 }

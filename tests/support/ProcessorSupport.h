@@ -70,6 +70,20 @@ inline juce::MemoryBlock wrapDocument (const juce::String& xmlText)
     return block;
 }
 
+/** A text wrapped as hosts store plug-in state, byte for byte and unparsed, with its NUL. */
+inline juce::MemoryBlock wrapText (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const auto count = static_cast<juce::uint32> (text.size() + 1);
+    block.append ("VC2!", 4);
+    const char le[4] = {static_cast<char> (count & 0xff), static_cast<char> ((count >> 8) & 0xff),
+                        static_cast<char> ((count >> 16) & 0xff), static_cast<char> ((count >> 24) & 0xff)};
+    block.append (le, 4);
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
 /** The document inside a processor's saved state. */
 inline std::unique_ptr<juce::XmlElement> documentOf (juce::AudioProcessor& p)
 {
