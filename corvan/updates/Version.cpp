@@ -6,17 +6,23 @@ namespace
 {
     juce::StringArray componentsOf (const juce::String& version)
     {
-        // Split by hand: every "." separates, so "1..4" has an empty middle component.
+        // Split by hand: every "." separates, so "1..4" has an empty middle component. One pass
+        // over the bytes, so that a version of thousands of dots costs no more than its length.
         juce::StringArray parts;
-        auto rest = version.trim();
+        const auto text = version.trim();
+        const auto* start = text.toRawUTF8();
 
-        for (auto dot = rest.indexOfChar ('.'); dot >= 0; dot = rest.indexOfChar ('.'))
+        for (const auto* p = start;; ++p)
         {
-            parts.add (rest.substring (0, dot).trim());
-            rest = rest.substring (dot + 1);
+            if (*p == '.' || *p == 0)
+            {
+                parts.add (juce::String::fromUTF8 (start, static_cast<int> (p - start)).trim());
+                if (*p == 0)
+                    break;
+                start = p + 1;
+            }
         }
 
-        parts.add (rest.trim());
         return parts;
     }
 

@@ -27,16 +27,31 @@ TEST (VersionComparison, OrdersVersionsByTheirComponents)
              Case{"1.03", "1.3", 0},      // leading zeros do not count in numbers
              Case{" 1.4.0 ", "1.4", 0},   // the texts are trimmed
              Case{"1. 4", "1.4", 0},      // and so is every component
-             Case{"1.4.1", "1.4.0-beta", 1}, Case{"1.5", "1.4.9", 1},
+             Case{"1.4.1", "1.4.0-beta", 1},
+             Case{"1.5", "1.4.9", 1},
              Case{"99999999999999999999.1", "99999999999999999998.9", 1}, // numbers of any length
              Case{"4294967297", "1", 1},                                  // no 32-bit wrap-around
-             Case{"1..4", "1.0.4", -1}, // an empty component is text, before "0"
-             Case{"1.4", "", 1},        //
+             Case{"1..4", "1.0.4", -1},    // an empty component is text, before "0"
+             Case{"1.4", "", 1},           //
+             Case{"1.4.", "1.4", -1},      // a trailing dot ends in an empty component
+             Case{"1.\xc3\xa9", "1.e", 1}, // components are UTF-8 text
          })
     {
         EXPECT_EQ (compareVersions (c.a, c.b), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ (compareVersions (c.b, c.a), -c.expected) << c.b << " vs " << c.a;
     }
+}
+
+// As long as an answer may be: thousands of components, the last one deciding.
+TEST (VersionComparison, AVersionOfThousandsOfComponentsComparesByItsLast)
+{
+    juce::String ones;
+    for (int i = 0; i < 8000; ++i)
+        ones << "1.";
+
+    EXPECT_EQ (compareVersions (ones + "2", ones + "1"), 1);
+    EXPECT_EQ (compareVersions (ones + "1", ones + "1"), 0);
+    EXPECT_EQ (compareVersions (ones + "1", "1.1"), 1);
 }
 
 TEST (VersionComparison, AnUpdateNeedsBothVersionsAndANewerOne)
