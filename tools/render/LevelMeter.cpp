@@ -1,6 +1,7 @@
 #include "LevelMeter.h"
 
-#include <algorithm>
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 #include <limits>
 
@@ -15,63 +16,32 @@ namespace
 } // namespace
 
 LevelMeter::LevelMeter (int channels, int sampleRate)
-    : channelCount (channels)
+    : loudness (channels, sampleRate)
+    , truePeak (channels, sampleRate)
 {
-    state = ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate),
-                          EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
 }
 
-LevelMeter::~LevelMeter()
+void LevelMeter::add (const float* const* channels, int n) noexcept
 {
-    if (state != nullptr)
-        ebur128_destroy (&state);
-}
+    {
+        // The K-weighting's memories decay through denormals after a signal ends.
+        const juce::ScopedNoDenormals noDenormals;
+        loudness.add (channels, n);
+    }
 
-void LevelMeter::add (const float* const* channels, int n)
-{
-    interleaved.resize (static_cast<size_t> (n) * static_cast<size_t> (channelCount));
-
-    for (int ch = 0; ch < channelCount; ++ch)
-        for (int i = 0; i < n; ++i)
-        {
-            const auto x = channels[ch][i];
-            interleaved[static_cast<size_t> (i * channelCount + ch)] = x;
-            sumOfSquares += static_cast<double> (x) * x;
-            samplePeak = std::max (samplePeak, std::abs (x));
-        }
-
-    samplesSeen += static_cast<long long> (n) * channelCount;
-
-    if (state != nullptr)
-        ebur128_add_frames_float (state, interleaved.data(), static_cast<size_t> (n));
+    truePeak.add (channels, n);
 }
 
 Levels LevelMeter::levels() const
 {
     Levels l;
-    l.samplePeakDb = toDb (samplePeak);
-    l.rmsDb = samplesSeen > 0 ? toDb (std::sqrt (sumOfSquares / static_cast<double> (samplesSeen)))
-                              : -std::numeric_limits<double>::infinity();
+    l.samplePeakDb = toDb (truePeak.sampleMagnitude());
+    l.truePeakDb = toDb (truePeak.peak());
+    l.rmsDb = toDb (std::sqrt (loudness.meanSquare()));
 
-    double truePeak = 0.0;
-    double loudness = -HUGE_VAL, range = 0.0;
-
-    if (state != nullptr)
-    {
-        for (int ch = 0; ch < channelCount; ++ch)
-        {
-            double p = 0.0;
-            if (ebur128_true_peak (state, static_cast<unsigned> (ch), &p) == EBUR128_SUCCESS)
-                truePeak = std::max (truePeak, p);
-        }
-
-        ebur128_loudness_global (state, &loudness);
-        ebur128_loudness_range (state, &range);
-    }
-
-    l.truePeakDb = toDb (truePeak);
-    l.loudnessLufs = std::isfinite (loudness) ? loudness : -std::numeric_limits<double>::infinity();
-    l.loudnessRangeLu = std::isfinite (range) ? range : 0.0;
+    const auto integrated = loudness.integrated();
+    l.loudnessLufs = std::isfinite (integrated) ? integrated : -std::numeric_limits<double>::infinity();
+    l.loudnessRangeLu = loudness.range();
     return l;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 // The report's level measures of one signal: sample and true peak, RMS,
-// integrated loudness and loudness range (EBU R 128, through libebur128).
+// integrated loudness and loudness range (EBU R 128).
 
-#include <ebur128.h>
-
-#include <vector>
+#include "LoudnessMeter.h"
+#include "TruePeakMeter.h"
 
 namespace tarn::render
 {
@@ -21,29 +20,25 @@ struct Levels
     double loudnessRangeLu = 0.0;
 };
 
-/** Takes a signal block by block and measures it. */
+/** Takes a signal block by block and measures it. The measures do not depend
+    on how the signal is cut into blocks. */
 class LevelMeter final
 {
 public:
     LevelMeter (int channels, int sampleRate);
-    ~LevelMeter();
 
     LevelMeter (const LevelMeter&) = delete;
     LevelMeter& operator= (const LevelMeter&) = delete;
 
     /** Adds n frames, one array per channel. */
-    void add (const float* const* channels, int n);
+    void add (const float* const* channels, int n) noexcept;
 
     /** The measures of everything added so far. */
     Levels levels() const;
 
 private:
-    ebur128_state* state = nullptr;
-    int channelCount = 1;
-    double sumOfSquares = 0.0;
-    long long samplesSeen = 0;
-    float samplePeak = 0.0f;
-    std::vector<float> interleaved;
+    LoudnessMeter loudness;
+    TruePeakMeter truePeak;
 };
 
 /** Largest and mean gain reduction over the blocks of a render, in dB. */
