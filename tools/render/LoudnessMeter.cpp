@@ -7,8 +7,7 @@ namespace tarn::render
 {
 namespace
 {
-    /** The left and right lanes of the K-weighting filter, as one. */
-    typedef double Double2 __attribute__ ((vector_size (16)));
+    using Double2 = KWeightingMemories::Lanes;
 
     /** Loudness of a mean-square energy, and the gates (R 128). */
     constexpr double kLoudnessOffset = -0.691;
@@ -29,6 +28,70 @@ namespace
     }
 
     const double absoluteGateEnergy = energyOf (kAbsoluteGateLufs);
+
+    /** Both K-weighting stages' coefficients, the same in both lanes. */
+    struct FilterTaps
+    {
+        Double2 b0, b1, b2, a1, a2; ///< the shelf
+        Double2 c0, c1, c2, d1, d2; ///< the high-pass
+    };
+
+    using FilterLanes = KWeightingMemories;
+
+    /** Filters n frames (right is null for mono) through both stages, as
+        direct form I, and sums the squares. */
+    [[gnu::always_inline]] inline void filterFrames (const float* left, const float* right, int n,
+                                                     const FilterTaps& t, FilterLanes& m) noexcept
+    {
+        auto x1 = m.x1, x2 = m.x2, y1 = m.y1, y2 = m.y2, z1 = m.z1, z2 = m.z2;
+        auto energy = m.energy, plain = m.plain;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Double2 x = {left[i], right != nullptr ? right[i] : 0.0f};
+            const auto y = t.b0 * x + t.b1 * x1 + t.b2 * x2 - t.a2 * y2 - t.a1 * y1;
+            const auto z = t.c0 * y + t.c1 * y1 + t.c2 * y2 - t.d2 * z2 - t.d1 * z1;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            z2 = z1;
+            z1 = z;
+            energy += z * z;
+            plain += x * x;
+        }
+
+        m.x1 = x1, m.x2 = x2, m.y1 = y1, m.y2 = y2, m.z1 = z1, m.z2 = z2;
+        m.energy = energy, m.plain = plain;
+    }
+
+    using FilterFunction = void (*) (const float*, const float*, int, const FilterTaps&, FilterLanes&);
+
+    void filterFramesPortable (const float* left, const float* right, int n, const FilterTaps& t,
+                               FilterLanes& m) noexcept
+    {
+        filterFrames (left, right, n, t, m);
+    }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // Fused multiply-adds: fewer instructions, and a shorter chain from one output to the next.
+    __attribute__ ((target ("fma"))) void filterFramesFma (const float* left, const float* right, int n,
+                                                           const FilterTaps& t, FilterLanes& m) noexcept
+    {
+        filterFrames (left, right, n, t, m);
+    }
+
+    FilterFunction chooseFilterFunction() noexcept
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("fma") ? filterFramesFma : filterFramesPortable;
+    }
+#else
+    FilterFunction chooseFilterFunction() noexcept
+    {
+        return filterFramesPortable;
+    }
+#endif
 } // namespace
 
 LoudnessMeter::LoudnessMeter (int channels, int sampleRate)
@@ -57,61 +120,35 @@ LoudnessMeter::LoudnessMeter (int channels, int sampleRate)
 
 void LoudnessMeter::add (const float* const* channels, int n) noexcept
 {
+    static const auto filter = chooseFilterFunction();
+
+    const auto both = [] (double v) { return Double2{v, v}; };
     const auto& s = stages[0];
-    const auto& t = stages[1];
-    const Double2 b0 = {s.b0, s.b0}, b1 = {s.b1, s.b1}, b2 = {s.b2, s.b2}, a1 = {s.a1, s.a1},
-                  a2 = {s.a2, s.a2};
-    const Double2 c0 = {t.b0, t.b0}, c1 = {t.b1, t.b1}, c2 = {t.b2, t.b2}, d1 = {t.a1, t.a1},
-                  d2 = {t.a2, t.a2};
+    const auto& h = stages[1];
+    const FilterTaps taps{both (s.b0), both (s.b1), both (s.b2), both (s.a1), both (s.a2),
+                          both (h.b0), both (h.b1), both (h.b2), both (h.a1), both (h.a2)};
 
-    Double2 px1 = {x1[0], x1[1]}, px2 = {x2[0], x2[1]};
-    Double2 py1 = {y1[0], y1[1]}, py2 = {y2[0], y2[1]};
-    Double2 pz1 = {z1[0], z1[1]}, pz2 = {z2[0], z2[1]};
-
+    auto& m = memories;
     const auto* left = channels[0];
     const auto* right = channelCount > 1 ? channels[1] : nullptr;
 
     // Sums run in frame order across calls, so the values never depend on
     // how the signal was cut into blocks.
-    Double2 energy = {pieceEnergy[0], pieceEnergy[1]};
-    Double2 plain = {squares[0], squares[1]};
-
     for (int done = 0; done < n;)
     {
         const auto take = std::min (n - done, pieceFrames - framesInPiece);
-
-        for (int i = done; i < done + take; ++i)
-        {
-            const Double2 x = {left[i], right != nullptr ? right[i] : 0.0f};
-            const auto y = b0 * x + b1 * px1 + b2 * px2 - a2 * py2 - a1 * py1;
-            const auto z = c0 * y + c1 * py1 + c2 * py2 - d2 * pz2 - d1 * pz1;
-            px2 = px1;
-            px1 = x;
-            py2 = py1;
-            py1 = y;
-            pz2 = pz1;
-            pz1 = z;
-            energy += z * z;
-            plain += x * x;
-        }
-
+        filter (left + done, right != nullptr ? right + done : nullptr, take, taps, m);
         framesInPiece += take;
         done += take;
 
         if (framesInPiece == pieceFrames)
         {
-            closePiece (energy[0] + energy[1]);
-            energy = Double2{0.0, 0.0};
+            closePiece (m.energy[0] + m.energy[1]);
+            m.energy = Double2{0.0, 0.0};
         }
     }
 
-    pieceEnergy[0] = energy[0], pieceEnergy[1] = energy[1];
-    squares[0] = plain[0], squares[1] = plain[1];
     frames += n;
-
-    x1[0] = px1[0], x1[1] = px1[1], x2[0] = px2[0], x2[1] = px2[1];
-    y1[0] = py1[0], y1[1] = py1[1], y2[0] = py2[0], y2[1] = py2[1];
-    z1[0] = pz1[0], z1[1] = pz1[1], z2[0] = pz2[0], z2[1] = pz2[1];
 }
 
 void LoudnessMeter::closePiece (double energy)
@@ -188,7 +225,9 @@ double LoudnessMeter::range() const
 
 double LoudnessMeter::meanSquare() const noexcept
 {
-    return frames > 0 ? (squares[0] + squares[1]) / (static_cast<double> (frames) * channelCount) : 0.0;
+    return frames > 0
+               ? (memories.plain[0] + memories.plain[1]) / (static_cast<double> (frames) * channelCount)
+               : 0.0;
 }
 
 } // namespace tarn::render

@@ -15,6 +15,16 @@
 namespace tarn::render
 {
 
+/** The K-weighting's state and running sums, left and right as the two lanes of one vector. */
+struct KWeightingMemories
+{
+    typedef double Lanes __attribute__ ((vector_size (16)));
+
+    Lanes x1{}, x2{}, y1{}, y2{}, z1{}, z2{}; ///< both stages' last two inputs and outputs
+    Lanes energy{};                           ///< K-weighted squares of the open 100 ms piece
+    Lanes plain{};                            ///< plain squares of everything so far
+};
+
 /** Takes a signal block by block and measures its loudness. */
 class LoudnessMeter final
 {
@@ -53,12 +63,8 @@ private:
     int pieceFrames = 0;
     std::array<Stage, 2> stages;
 
-    /** Filter memories, left and right lanes: inputs and outputs of both stages. */
-    double x1[2] = {}, x2[2] = {}, y1[2] = {}, y2[2] = {}, z1[2] = {}, z2[2] = {};
-
+    KWeightingMemories memories;
     int framesInPiece = 0;
-    double pieceEnergy[2] = {}; ///< K-weighted squares of the open piece, per lane
-    double squares[2] = {};     ///< plain squares of everything so far, per lane
     long long frames = 0;
     long long pieces = 0;
     std::array<double, kPiecesPerShortTerm> recentPieces{}; ///< energy sums of the last 30 pieces

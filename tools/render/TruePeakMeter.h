@@ -40,13 +40,12 @@ private:
     /** Inputs a channel keeps between blocks, and the most it measures at once. */
     static constexpr int kChunk = 1024;
 
-    void addChannel (int channel, const float* samples, int n) noexcept;
-
     int factor = 1;
     int phaseLength = 0;
     int channelCount = 1;
     std::vector<float> coefficients;
-    std::vector<float> lines; ///< per channel: phaseLength - 1 samples of history, then a chunk
+    std::vector<float>
+        lines; ///< per channel: the interpolator's history, a chunk, and room for a vector past it
     float samplePeak = 0.0f;
     float interpolatedPeak = 0.0f;
 };
