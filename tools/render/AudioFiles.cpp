@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -54,7 +56,24 @@ StemReader::StemReader (const std::string& path)
             "stem " + path + " has " + std::to_string (info.channels) + " channels; stems are mono or stereo";
         sf_close (file);
         file = nullptr;
+        return;
     }
+
+    // WAV files of the common sample formats on a little-endian machine are
+    // read as stored: libsndfile's conversion is an exact scaling that ours
+    // repeats, and skipping it and the interleaved copy halves the cost.
+    const auto container = info.format & SF_FORMAT_TYPEMASK;
+    const auto subtype = info.format & SF_FORMAT_SUBMASK;
+    const auto isWav = container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX;
+    const auto needsSwap = sf_command (file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) != SF_FALSE;
+
+    if (isWav && !needsSwap && (info.format & SF_FORMAT_ENDMASK) == SF_ENDIAN_FILE)
+        storedBytes = subtype == SF_FORMAT_PCM_16
+                          ? 2
+                          : (subtype == SF_FORMAT_PCM_24 ? 3 : (subtype == SF_FORMAT_FLOAT ? 4 : 0));
+
+    if constexpr (sizeof (float) != 4)
+        storedBytes = 0;
 }
 
 StemReader::~StemReader()
@@ -65,6 +84,14 @@ StemReader::~StemReader()
 
 void StemReader::read (float* const* destination, int n)
 {
+    if (storedBytes != 0)
+    {
+        const auto got = file != nullptr ? readStored (destination, n) : 0;
+        for (int ch = 0; ch < info.channels; ++ch)
+            std::fill (destination[ch] + got, destination[ch] + n, 0.0f);
+        return;
+    }
+
     interleaved.resize (static_cast<size_t> (n) * static_cast<size_t> (info.channels));
     const auto got = file != nullptr ? sf_readf_float (file, interleaved.data(), n) : 0;
 
@@ -75,6 +102,60 @@ void StemReader::read (float* const* destination, int n)
 
         std::fill (destination[ch] + std::max<sf_count_t> (got, 0), destination[ch] + n, 0.0f);
     }
+}
+
+int64_t StemReader::readStored (float* const* destination, int n)
+{
+    const auto channels = info.channels;
+    const auto frameBytes = storedBytes * channels;
+    const auto wanted = std::min<int64_t> (n, info.frames - position);
+    if (wanted <= 0)
+        return 0;
+
+    stored.resize (static_cast<size_t> (wanted * frameBytes));
+    const auto got = sf_read_raw (file, stored.data(), wanted * frameBytes) / frameBytes;
+    position += got;
+
+    const auto* bytes = stored.data();
+    const auto count = static_cast<int> (got);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* out = destination[ch];
+        const auto* in = bytes + ch * storedBytes;
+
+        switch (storedBytes)
+        {
+            case 2:
+                for (int i = 0; i < count; ++i, in += frameBytes)
+                {
+                    const auto v = static_cast<int16_t> (static_cast<uint16_t> (in[0] | (in[1] << 8)));
+                    out[i] = static_cast<float> (v) * (1.0f / 32768.0f);
+                }
+                break;
+
+            case 3:
+                for (int i = 0; i < count; ++i, in += frameBytes)
+                {
+                    // The 24 bits at the top of an int32, as libsndfile places them.
+                    const auto v = static_cast<int32_t> ((static_cast<uint32_t> (in[0]) << 8) |
+                                                         (static_cast<uint32_t> (in[1]) << 16) |
+                                                         (static_cast<uint32_t> (in[2]) << 24));
+                    out[i] = static_cast<float> (v) * (1.0f / 2147483648.0f);
+                }
+                break;
+
+            case 4:
+                for (int i = 0; i < count; ++i, in += frameBytes)
+                    std::memcpy (out + i, in, sizeof (float));
+                break;
+
+            default:
+                break;
+        }
+    }
+
+    return got;
 }
 
 //==============================================================================

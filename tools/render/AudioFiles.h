@@ -35,10 +35,20 @@ public:
     void read (float* const* destination, int n);
 
 private:
+    /** Reads n frames of little-endian 16- or 24-bit PCM or 32-bit float
+        samples as they are stored and converts them straight into the
+        channels, to exactly the values libsndfile's own conversion gives.
+        Returns the frames read. */
+    int64_t readStored (float* const* destination, int n);
+
     SF_INFO info{};
     SNDFILE* file = nullptr;
     std::string errorText;
     std::vector<float> interleaved;
+
+    int storedBytes = 0; ///< bytes per stored sample when readStored() can read the file, else 0
+    int64_t position = 0;
+    std::vector<unsigned char> stored;
 };
 
 /** The mix, written to a temporary file beside its destination and renamed
