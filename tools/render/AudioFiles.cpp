@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -112,47 +113,67 @@ int64_t StemReader::readStored (float* const* destination, int n)
     if (wanted <= 0)
         return 0;
 
-    stored.resize (static_cast<size_t> (wanted * frameBytes));
-    const auto got = sf_read_raw (file, stored.data(), wanted * frameBytes) / frameBytes;
+    // The samples land after kStoredSlack bytes, so a 24-bit sample can be
+    // loaded as the top three bytes of a 32-bit word.
+    stored.resize (static_cast<size_t> (wanted * frameBytes + kStoredSlack));
+    const auto got = sf_read_raw (file, stored.data() + kStoredSlack, wanted * frameBytes) / frameBytes;
     position += got;
 
-    const auto* bytes = stored.data();
+    const auto* bytes = stored.data() + kStoredSlack;
     const auto count = static_cast<int> (got);
 
-    for (int ch = 0; ch < channels; ++ch)
+    const auto convert = [&] (auto bytesPerSample, auto channelCount)
     {
-        auto* out = destination[ch];
-        const auto* in = bytes + ch * storedBytes;
+        constexpr int width = decltype (bytesPerSample)::value;
+        constexpr int stride = width * decltype (channelCount)::value;
 
-        switch (storedBytes)
+        for (int ch = 0; ch < channelCount; ++ch)
         {
-            case 2:
-                for (int i = 0; i < count; ++i, in += frameBytes)
+            auto* out = destination[ch];
+            const auto* in = bytes + ch * width;
+
+            for (int i = 0; i < count; ++i, in += stride)
+            {
+                if constexpr (width == 2)
                 {
-                    const auto v = static_cast<int16_t> (static_cast<uint16_t> (in[0] | (in[1] << 8)));
+                    int16_t v;
+                    std::memcpy (&v, in, sizeof (v));
                     out[i] = static_cast<float> (v) * (1.0f / 32768.0f);
                 }
-                break;
-
-            case 3:
-                for (int i = 0; i < count; ++i, in += frameBytes)
+                else if constexpr (width == 3)
                 {
                     // The 24 bits at the top of an int32, as libsndfile places them.
-                    const auto v = static_cast<int32_t> ((static_cast<uint32_t> (in[0]) << 8) |
-                                                         (static_cast<uint32_t> (in[1]) << 16) |
-                                                         (static_cast<uint32_t> (in[2]) << 24));
-                    out[i] = static_cast<float> (v) * (1.0f / 2147483648.0f);
+                    uint32_t word;
+                    std::memcpy (&word, in - 1, sizeof (word));
+                    out[i] = static_cast<float> (static_cast<int32_t> (word & 0xffffff00u)) *
+                             (1.0f / 2147483648.0f);
                 }
-                break;
-
-            case 4:
-                for (int i = 0; i < count; ++i, in += frameBytes)
+                else
+                {
                     std::memcpy (out + i, in, sizeof (float));
-                break;
-
-            default:
-                break;
+                }
+            }
         }
+    };
+
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    const auto twoChannels = channels == 2;
+
+    switch (storedBytes)
+    {
+        case 2:
+            twoChannels ? convert (std::integral_constant<int, 2>(), Two())
+                        : convert (std::integral_constant<int, 2>(), One());
+            break;
+        case 3:
+            twoChannels ? convert (std::integral_constant<int, 3>(), Two())
+                        : convert (std::integral_constant<int, 3>(), One());
+            break;
+        default:
+            twoChannels ? convert (std::integral_constant<int, 4>(), Two())
+                        : convert (std::integral_constant<int, 4>(), One());
+            break;
     }
 
     return got;

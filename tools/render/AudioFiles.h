@@ -46,6 +46,8 @@ private:
     std::string errorText;
     std::vector<float> interleaved;
 
+    static constexpr int kStoredSlack = 4;
+
     int storedBytes = 0; ///< bytes per stored sample when readStored() can read the file, else 0
     int64_t position = 0;
     std::vector<unsigned char> stored;
