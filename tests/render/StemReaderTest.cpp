@@ -47,7 +47,8 @@ std::vector<std::vector<float>> decoded (const std::string& path)
     std::vector<std::vector<float>> data (static_cast<size_t> (info.channels));
     for (int ch = 0; ch < info.channels; ++ch)
         for (sf_count_t i = 0; i < info.frames; ++i)
-            data[static_cast<size_t> (ch)].push_back (interleaved[static_cast<size_t> (i * info.channels + ch)]);
+            data[static_cast<size_t> (ch)].push_back (
+                interleaved[static_cast<size_t> (i * info.channels + ch)]);
     return data;
 }
 
@@ -82,16 +83,17 @@ void appendChunk (const std::string& path)
     std::fstream file (path, std::ios::binary | std::ios::in | std::ios::out);
     file.seekg (0, std::ios::end);
     const auto riffSize = static_cast<uint32_t> (file.tellg()) - 8u;
-    const unsigned char size[] = {static_cast<unsigned char> (riffSize), static_cast<unsigned char> (riffSize >> 8),
-                                  static_cast<unsigned char> (riffSize >> 16),
-                                  static_cast<unsigned char> (riffSize >> 24)};
+    const unsigned char size[] = {
+        static_cast<unsigned char> (riffSize), static_cast<unsigned char> (riffSize >> 8),
+        static_cast<unsigned char> (riffSize >> 16), static_cast<unsigned char> (riffSize >> 24)};
     file.seekp (4);
     file.write (reinterpret_cast<const char*> (size), sizeof (size));
 }
 
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b, size_t count)
 {
-    return a.size() >= count && b.size() >= count && std::memcmp (a.data(), b.data(), count * sizeof (float)) == 0;
+    return a.size() >= count && b.size() >= count &&
+           std::memcmp (a.data(), b.data(), count * sizeof (float)) == 0;
 }
 } // namespace
 
@@ -128,7 +130,8 @@ TEST (StemReader, ReadsExactlyWhatLibsndfileDecodesInEveryFormat)
                 {
                     EXPECT_TRUE (sameBits (read[ch], expected[ch], expected[ch].size()));
                     const auto afterEnd = std::vector<float> (read[ch].begin() + 20011, read[ch].end());
-                    EXPECT_EQ (afterEnd, std::vector<float> (afterEnd.size(), 0.0f)) << "silence after the end";
+                    EXPECT_EQ (afterEnd, std::vector<float> (afterEnd.size(), 0.0f))
+                        << "silence after the end";
                 }
             }
         }
