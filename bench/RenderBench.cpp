@@ -85,6 +85,7 @@ BENCHMARK (RenderEightStereoStemsOfOneMinute)->Unit (benchmark::kMillisecond)->I
 
 // The report's measures of one signal: one minute of stereo at 48 kHz, fed in
 // blocks of 8192 frames. A render measures every stem and the mix this way.
+// One thread, timed by its CPU time, which a shared machine disturbs less.
 static void MeasureOneMinuteOfStereo (benchmark::State& state)
 {
     const int frames = kRate * kSeconds;
@@ -111,4 +112,4 @@ static void MeasureOneMinuteOfStereo (benchmark::State& state)
         benchmark::Counter (static_cast<double> (frames) * state.iterations(),
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (MeasureOneMinuteOfStereo)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (MeasureOneMinuteOfStereo)->Unit (benchmark::kMillisecond);
