@@ -1,6 +1,6 @@
-// The report's level meter reads what libebur128 reads (the library the
-// report used to measure with) on a table of signals, at every oversampling
-// factor, and its readings do not depend on how a signal is cut into blocks.
+// The report's level meter reads what libebur128 reads on a table of signals,
+// at every oversampling factor: its loudness is libebur128's own, its peaks come
+// from our interpolator. Its readings do not depend on how a signal is cut into blocks.
 
 #include <gtest/gtest.h>
 
@@ -217,10 +217,9 @@ TEST (LevelMeter, ReadsWhatLibebur128ReadsOnATableOfSignals)
         // double: a few parts in ten million of the peak.
         expectClose (measured.truePeakDb, expected.truePeakDb, 1.0e-5);
 
-        // The same blocks and gates; the K-weighting runs as two stages instead
-        // of one fourth-order filter, which moves energies by rounding alone.
-        expectClose (measured.loudnessLufs, expected.loudnessLufs, 1.0e-6);
-        expectClose (measured.loudnessRangeLu, expected.loudnessRangeLu, 1.0e-6);
+        // The loudness is libebur128's, fed the same frames.
+        EXPECT_EQ (measured.loudnessLufs, expected.loudnessLufs);
+        EXPECT_EQ (measured.loudnessRangeLu, expected.loudnessRangeLu);
     }
 }
 

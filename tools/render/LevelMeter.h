@@ -1,10 +1,15 @@
 #pragma once
 
 // The report's level measures of one signal: sample and true peak, RMS,
-// integrated loudness and loudness range (EBU R 128).
+// integrated loudness and loudness range (EBU R 128). The loudness and its range
+// come from libebur128; the peaks from our own interpolator, which reads what
+// libebur128's true-peak mode reads at a small part of its cost.
 
-#include "LoudnessMeter.h"
 #include "TruePeakMeter.h"
+
+#include <ebur128.h>
+
+#include <vector>
 
 namespace tarn::render
 {
@@ -26,19 +31,24 @@ class LevelMeter final
 {
 public:
     LevelMeter (int channels, int sampleRate);
+    ~LevelMeter();
 
     LevelMeter (const LevelMeter&) = delete;
     LevelMeter& operator= (const LevelMeter&) = delete;
 
     /** Adds n frames, one array per channel. */
-    void add (const float* const* channels, int n) noexcept;
+    void add (const float* const* channels, int n);
 
     /** The measures of everything added so far. */
     Levels levels() const;
 
 private:
-    LoudnessMeter loudness;
+    int channelCount = 1;
+    ebur128_state* loudness = nullptr; ///< integrated loudness and loudness range
+    std::vector<float> interleaved;    ///< a block as libebur128 takes it
     TruePeakMeter truePeak;
+    std::vector<double> sumsOfSquares; ///< per channel, so that their order never depends on the blocks
+    long long samplesSeen = 0;
 };
 
 /** Largest and mean gain reduction over the blocks of a render, in dB. */
