@@ -4,6 +4,7 @@
 
 #include "AudioFiles.h"
 #include "ConsoleRenderer.h"
+#include "LevelMeter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,3 +82,34 @@ static void RenderEightStereoStemsOfOneMinute (benchmark::State& state)
     state.counters["realtime"] = renderSeconds > 0.0 ? audioSeconds / renderSeconds : 0.0;
 }
 BENCHMARK (RenderEightStereoStemsOfOneMinute)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+// The report's measures of one signal: one minute of stereo at 48 kHz, fed in
+// blocks of 8192 frames. A render measures every stem and the mix this way.
+// One thread, timed by its CPU time, which a shared machine disturbs less.
+static void MeasureOneMinuteOfStereo (benchmark::State& state)
+{
+    const int frames = kRate * kSeconds;
+    std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto t = static_cast<double> (i) / kRate;
+        left[static_cast<size_t> (i)] = static_cast<float> (0.3 * std::sin (6.283185307 * 110.0 * t));
+        right[static_cast<size_t> (i)] = static_cast<float> (0.3 * std::sin (6.283185307 * 1234.0 * t));
+    }
+
+    for (auto _ : state)
+    {
+        tarn::render::LevelMeter meter (2, kRate);
+        for (int start = 0; start < frames; start += 8192)
+        {
+            const float* channels[] = {left.data() + start, right.data() + start};
+            meter.add (channels, std::min (8192, frames - start));
+        }
+        benchmark::DoNotOptimize (meter.levels());
+    }
+
+    state.counters["ns/frame"] =
+        benchmark::Counter (static_cast<double> (frames) * state.iterations(),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (MeasureOneMinuteOfStereo)->Unit (benchmark::kMillisecond);

@@ -35,10 +35,22 @@ public:
     void read (float* const* destination, int n);
 
 private:
+    /** Reads n frames of little-endian 16- or 24-bit PCM or 32-bit float
+        samples as they are stored and converts them straight into the
+        channels, to exactly the values libsndfile's own conversion gives.
+        Returns the frames read. */
+    int64_t readStored (float* const* destination, int n);
+
     SF_INFO info{};
     SNDFILE* file = nullptr;
     std::string errorText;
     std::vector<float> interleaved;
+
+    static constexpr int kStoredSlack = 4;
+
+    int storedBytes = 0; ///< bytes per stored sample when readStored() can read the file, else 0
+    int64_t position = 0;
+    std::vector<unsigned char> stored;
 };
 
 /** The mix, written to a temporary file beside its destination and renamed
@@ -55,6 +67,10 @@ public:
     bool isOpen() const noexcept { return file != nullptr; }
     const std::string& error() const noexcept { return errorText; }
 
+    /** Sets aside room on disk for a mix of the given length, where the file
+        system can (see the definition for why). */
+    void reserve (int64_t frames);
+
     /** Writes n frames from one array per channel. */
     bool write (const float* const* source, int n);
 
@@ -66,6 +82,8 @@ private:
 
     std::string destination, temporary;
     int channelCount = 0;
+    int bytesPerSample = 0; ///< in a WAV or AIFF file; 0 where the size cannot be told in advance
+    int descriptor = -1;
     SNDFILE* file = nullptr;
     std::string errorText;
     std::vector<float> interleaved;

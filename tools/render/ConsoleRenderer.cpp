@@ -1,7 +1,7 @@
 #include "ConsoleRenderer.h"
 
 #include "AudioFiles.h"
-#include "BlockWorker.h"
+#include "ConsoleRun.h"
 #include "PresetLoading.h"
 
 #include "plugin/PluginProcessor.h"
@@ -90,16 +90,6 @@ namespace
             list += (list.empty() ? "\"" : ", \"") + std::string (program.name) + "\"";
         return list;
     }
-
-    /** One stem: its file, its Channel and what is measured of it. */
-    struct Strip
-    {
-        std::unique_ptr<StemReader> reader;
-        std::unique_ptr<Processor> channel;
-        std::unique_ptr<LevelMeter> meter;
-        juce::AudioBuffer<float> buffer;
-        SignalReport report;
-    };
 } // namespace
 
 std::string renderJob (const RenderJob& job, RenderReport& report,
@@ -198,7 +188,7 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
             strip.channel->toggleSolo();
     }
 
-    // Preparation: every buffer sized once.
+    // Preparation: every processor prepared for the block size.
     const auto block = job.blockSize;
 
     for (auto& strip : strips)
@@ -206,99 +196,31 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
         const auto channels = strip.reader->channels();
         strip.channel->setPlayConfigDetails (channels, channels, rate, block);
         strip.channel->prepareToPlay (rate, block);
-        strip.buffer.setSize (channels, block);
         strip.meter = std::make_unique<LevelMeter> (channels, rate);
         strip.report.channels = channels;
     }
 
     bus->setPlayConfigDetails (mixChannels, mixChannels, rate, block);
     bus->prepareToPlay (rate, block);
-    juce::AudioBuffer<float> mix (mixChannels, block);
     LevelMeter mixMeter (mixChannels, rate);
 
     MixWriter writer (job.outputPath, rate, mixChannels, job.format);
     if (!writer.isOpen())
         return writer.error();
 
-    // The run: every Channel, then the Bus, block by block, as a host runs them.
-    std::vector<juce::MidiBuffer> midi (strips.size());
-    juce::MidiBuffer busMidi;
-    const auto reportEvery = std::max<int64_t> (1, (rate / block) / 4);
-    int64_t blockIndex = 0;
+    writer.reserve (longest);
 
-    // Each block's Channels are split between this thread and a second one,
-    // which also analyses the previous block of the mix; the Channels do not
-    // depend on each other within a block, and the sum is taken in stem order,
-    // so the mix is the same however the threads run.
-    const auto split = std::thread::hardware_concurrency() > 1 && strips.size() > 1;
-    std::unique_ptr<BlockWorker> worker (split ? new BlockWorker() : nullptr);
-    juce::AudioBuffer<float> lastMix (mixChannels, block);
-    int lastMixLength = 0;
+    // The run: every Channel, then the Bus, block by block, as a host runs
+    // them; on several threads when the machine has them, with the same result.
+    ConsoleRun run{strips, *bus,     mixChannels,          block,   longest,
+                   writer, mixMeter, report.mix.reduction, progress};
+    // More threads than stems and the Bus's jobs would find nothing to do.
+    const auto cores = static_cast<int> (std::thread::hardware_concurrency());
+    const auto threads =
+        std::min (job.threads > 0 ? job.threads : cores, static_cast<int> (strips.size()) + 2);
 
-    auto runStrips = [&] (size_t from, size_t to, int n)
-    {
-        for (auto s = from; s < to; ++s)
-        {
-            auto& strip = strips[s];
-            juce::AudioBuffer<float> part (strip.buffer.getArrayOfWritePointers(),
-                                           strip.buffer.getNumChannels(), n);
-            strip.reader->read (part.getArrayOfWritePointers(), n);
-            strip.channel->processBlock (part, midi[s]);
-            strip.meter->add (part.getArrayOfReadPointers(), n);
-            strip.report.reduction.add (strip.channel->getMembership().slot().reduction.load());
-        }
-    };
-
-    auto analyseLastMix = [&]
-    {
-        if (lastMixLength > 0)
-            mixMeter.add (lastMix.getArrayOfReadPointers(), lastMixLength);
-        lastMixLength = 0;
-    };
-
-    for (int64_t done = 0; done < longest; done += block, ++blockIndex)
-    {
-        const auto n = static_cast<int> (std::min<int64_t> (block, longest - done));
-        const auto half = strips.size() / 2;
-
-        if (worker != nullptr)
-        {
-            worker->start (
-                [&, n, half]
-                {
-                    runStrips (0, half, n);
-                    analyseLastMix();
-                });
-            runStrips (half, strips.size(), n);
-            worker->wait();
-        }
-        else
-        {
-            runStrips (0, strips.size(), n);
-            analyseLastMix();
-        }
-
-        mix.clear();
-        for (auto& strip : strips)
-            for (int ch = 0; ch < mixChannels; ++ch)
-                mix.addFrom (ch, 0, strip.buffer, std::min (ch, strip.buffer.getNumChannels() - 1), 0, n);
-
-        juce::AudioBuffer<float> mixPart (mix.getArrayOfWritePointers(), mixChannels, n);
-        bus->processBlock (mixPart, busMidi);
-        report.mix.reduction.add (bus->getMembership().slot().reduction.load());
-
-        if (!writer.write (mixPart.getArrayOfReadPointers(), n))
-            return writer.error();
-
-        for (int ch = 0; ch < mixChannels; ++ch)
-            lastMix.copyFrom (ch, 0, mixPart, ch, 0, n);
-        lastMixLength = n;
-
-        if (progress && blockIndex % reportEvery == 0)
-            progress (static_cast<double> (done) / static_cast<double> (longest));
-    }
-
-    analyseLastMix();
+    if (auto error = threads > 1 ? runPipelined (run, threads) : runInHostOrder (run); !error.empty())
+        return error;
 
     if (!job.saveStateDir.empty())
     {

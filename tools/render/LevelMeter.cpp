@@ -1,7 +1,7 @@
 #include "LevelMeter.h"
 
-#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <limits>
 
 namespace tarn::render
@@ -16,15 +16,17 @@ namespace
 
 LevelMeter::LevelMeter (int channels, int sampleRate)
     : channelCount (channels)
+    , loudness (ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate),
+                              EBUR128_MODE_I | EBUR128_MODE_LRA))
+    , truePeak (channels, sampleRate)
+    , sumsOfSquares (static_cast<size_t> (channels), 0.0)
 {
-    state = ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate),
-                          EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
 }
 
 LevelMeter::~LevelMeter()
 {
-    if (state != nullptr)
-        ebur128_destroy (&state);
+    if (loudness != nullptr)
+        ebur128_destroy (&loudness);
 }
 
 void LevelMeter::add (const float* const* channels, int n)
@@ -36,41 +38,35 @@ void LevelMeter::add (const float* const* channels, int n)
         {
             const auto x = channels[ch][i];
             interleaved[static_cast<size_t> (i * channelCount + ch)] = x;
-            sumOfSquares += static_cast<double> (x) * x;
-            samplePeak = std::max (samplePeak, std::abs (x));
+            sumsOfSquares[static_cast<size_t> (ch)] += static_cast<double> (x) * x;
         }
 
     samplesSeen += static_cast<long long> (n) * channelCount;
 
-    if (state != nullptr)
-        ebur128_add_frames_float (state, interleaved.data(), static_cast<size_t> (n));
+    if (loudness != nullptr)
+        ebur128_add_frames_float (loudness, interleaved.data(), static_cast<size_t> (n));
+
+    truePeak.add (channels, n);
 }
 
 Levels LevelMeter::levels() const
 {
     Levels l;
-    l.samplePeakDb = toDb (samplePeak);
-    l.rmsDb = samplesSeen > 0 ? toDb (std::sqrt (sumOfSquares / static_cast<double> (samplesSeen)))
+    l.samplePeakDb = toDb (truePeak.sampleMagnitude());
+    l.truePeakDb = toDb (truePeak.peak());
+    const auto squares = std::accumulate (sumsOfSquares.begin(), sumsOfSquares.end(), 0.0);
+    l.rmsDb = samplesSeen > 0 ? toDb (std::sqrt (squares / static_cast<double> (samplesSeen)))
                               : -std::numeric_limits<double>::infinity();
 
-    double truePeak = 0.0;
-    double loudness = -HUGE_VAL, range = 0.0;
+    double integrated = -HUGE_VAL, range = 0.0;
 
-    if (state != nullptr)
+    if (loudness != nullptr)
     {
-        for (int ch = 0; ch < channelCount; ++ch)
-        {
-            double p = 0.0;
-            if (ebur128_true_peak (state, static_cast<unsigned> (ch), &p) == EBUR128_SUCCESS)
-                truePeak = std::max (truePeak, p);
-        }
-
-        ebur128_loudness_global (state, &loudness);
-        ebur128_loudness_range (state, &range);
+        ebur128_loudness_global (loudness, &integrated);
+        ebur128_loudness_range (loudness, &range);
     }
 
-    l.truePeakDb = toDb (truePeak);
-    l.loudnessLufs = std::isfinite (loudness) ? loudness : -std::numeric_limits<double>::infinity();
+    l.loudnessLufs = std::isfinite (integrated) ? integrated : -std::numeric_limits<double>::infinity();
     l.loudnessRangeLu = std::isfinite (range) ? range : 0.0;
     return l;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 // The report's level measures of one signal: sample and true peak, RMS,
-// integrated loudness and loudness range (EBU R 128, through libebur128).
+// integrated loudness and loudness range (EBU R 128). The loudness and its range
+// come from libebur128; the peaks from our own interpolator, which reads what
+// libebur128's true-peak mode reads at a small part of its cost.
+
+#include "TruePeakMeter.h"
 
 #include <ebur128.h>
 
@@ -21,7 +25,8 @@ struct Levels
     double loudnessRangeLu = 0.0;
 };
 
-/** Takes a signal block by block and measures it. */
+/** Takes a signal block by block and measures it. The measures do not depend
+    on how the signal is cut into blocks. */
 class LevelMeter final
 {
 public:
@@ -38,12 +43,12 @@ public:
     Levels levels() const;
 
 private:
-    ebur128_state* state = nullptr;
     int channelCount = 1;
-    double sumOfSquares = 0.0;
+    ebur128_state* loudness = nullptr; ///< integrated loudness and loudness range
+    std::vector<float> interleaved;    ///< a block as libebur128 takes it
+    TruePeakMeter truePeak;
+    std::vector<double> sumsOfSquares; ///< per channel, so that their order never depends on the blocks
     long long samplesSeen = 0;
-    float samplePeak = 0.0f;
-    std::vector<float> interleaved;
 };
 
 /** Largest and mean gain reduction over the blocks of a render, in dB. */

@@ -57,6 +57,7 @@ struct RenderJob
     bool json = false;
     bool quiet = false;
     bool progress = true; ///< a progress bar, when standard error is a terminal
+    int threads = 0;      ///< threads to render on: 0 for one per core, 1 for the plain host order
 };
 
 /** What the command line asks for beyond a render. */
