@@ -48,61 +48,86 @@ void TransformerModel::addResidual (float* frames, int n, float drive, int numCh
 }
 
 //==============================================================================
-void TransformerModel::Lanes::addResidual (float* frames, int n, const float* drive) noexcept
+// Each filter is a recursion that waits for its own last step, and between the
+// corner filter and the residual's filters sits the clipper, whose divisions
+// take far longer than a filter step. Stepped frame by frame through the whole
+// chain, the filters would wait on the clipper; instead the corner filter and
+// the clipper run kClipLag pairs of frames ahead of the residual's filters, so
+// that every recursion always has its input ready and all four run side by
+// side. The run works on a local copy, whose states stay in registers (stores
+// to the frames could otherwise be writes to this object). Every frame's
+// arithmetic is that of processSample, in the same order for each filter.
+namespace
+{
+    constexpr int kClipLag = 3;
+} // namespace
+
+template <typename DriveOf>
+forcedinline void TransformerModel::Lanes::addResidualRun (float* frames, int n, DriveOf driveOf) noexcept
 {
     using namespace simd;
-    int i = 0;
-    for (; i + 1 < n; i += 2)
+    jassert (n <= kMaxRun);
+    const int pairs = (n + 1) / 2; // the last pair holds one frame when n is odd
+    Float4 clipped[kMaxRun / 2];
+
+    for (int p = 0; p < pairs + kClipLag; ++p)
     {
-        if (drive[i] > kMinimumDrive && drive[i + 1] > kMinimumDrive)
+        if (p < pairs)
         {
-            const Float4 xx = load (frames + 2 * i);
-            simd::store (
-                frames + 2 * i,
-                xx + residualDrivenPair (xx, simd::lanes (drive[i], drive[i], drive[i + 1], drive[i + 1])));
-        }
-        else
-        {
-            for (int j = i; j < i + 2; ++j)
+            const int i = 2 * p;
+            if (i + 1 < n)
             {
-                const Float4 x = loadPair (frames + 2 * j);
-                storePair (frames + 2 * j, x + residual (x, drive[j]));
+                const Float4 xx = load (frames + 2 * i);
+                const Float4 lpFirst = onePole (corner, xx, cornerCoef);
+                const Float4 lpSecond = onePole (corner, upperHalf (xx), cornerCoef);
+                clipped[p] = clipPair (joinLowHalves (lpFirst, lpSecond), driveOf (i), driveOf (i + 1));
+            }
+            else
+            {
+                const Float4 lp = onePole (corner, loadPair (frames + 2 * i), cornerCoef);
+                clipped[p] = clipPair (lp, driveOf (i), 0.0f);
+            }
+        }
+
+        if (p >= kClipLag)
+        {
+            const int i = 2 * (p - kClipLag);
+            const Float4 y = clipped[p - kClipLag];
+            Float4 aFirst, bFirst;
+            bandLimit (y, aFirst, bFirst);
+            if (i + 1 < n)
+            {
+                Float4 aSecond, bSecond;
+                bandLimit (upperHalf (y), aSecond, bSecond);
+                const Float4 xx = load (frames + 2 * i);
+                simd::store (frames + 2 * i, xx + silenceTiny (joinLowHalves (aFirst, aSecond) -
+                                                               joinLowHalves (bFirst, bSecond)));
+            }
+            else
+            {
+                const Float4 x = loadPair (frames + 2 * i);
+                storePair (frames + 2 * i, x + silenceTiny (aFirst - bFirst));
             }
         }
     }
-    for (; i < n; ++i)
-    {
-        const Float4 x = loadPair (frames + 2 * i);
-        storePair (frames + 2 * i, x + residual (x, drive[i]));
-    }
+}
+
+void TransformerModel::Lanes::addResidual (float* frames, int n, const float* drive) noexcept
+{
+    Lanes local (*this);
+    for (int start = 0; start < n; start += kMaxRun)
+        local.addResidualRun (frames + 2 * start, std::min (kMaxRun, n - start),
+                              [drive = drive + start] (int i) { return drive[i]; });
+    *this = local;
 }
 
 void TransformerModel::Lanes::addResidual (float* frames, int n, float drive) noexcept
 {
-    using namespace simd;
-    if (drive > kMinimumDrive)
-    {
-        const Float4 d = broadcast (drive);
-        int i = 0;
-        for (; i + 1 < n; i += 2)
-        {
-            const Float4 xx = load (frames + 2 * i);
-            simd::store (frames + 2 * i, xx + residualDrivenPair (xx, d));
-        }
-        for (; i < n; ++i)
-        {
-            const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + residualDriven (x, d));
-        }
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const Float4 x = loadPair (frames + 2 * i);
-            storePair (frames + 2 * i, x + residualUndriven (x));
-        }
-    }
+    Lanes local (*this);
+    for (int start = 0; start < n; start += kMaxRun)
+        local.addResidualRun (frames + 2 * start, std::min (kMaxRun, n - start),
+                              [drive] (int) { return drive; });
+    *this = local;
 }
 
 void TransformerModel::setVoicing (const Voicing& newVoicing) noexcept
