@@ -109,7 +109,7 @@ public:
 
     private:
         /** Frames a run of the pipelined form takes at most. */
-        static constexpr int kMaxRun = 64;
+        static constexpr int kMaxRun = 256;
 
         /** addResidual on at most kMaxRun frames, frame i at drive driveOf (i). */
         template <typename DriveOf>

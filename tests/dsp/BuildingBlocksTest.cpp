@@ -190,7 +190,7 @@ TEST (TransformerModel, RunsOfFramesAddWhatTheSampleBySampleModelReturns)
 
     for (const bool perFrame : {true, false})
         for (const int channels : {1, 2})
-            for (const int run : {1, 2, 3, 37, 64, 65, 200})
+            for (const int run : {1, 2, 3, 37, 64, 65, 200, 300})
             {
                 SCOPED_TRACE (::testing::Message() << (perFrame ? "drive per frame" : "one drive") << ", "
                                                    << channels << " channels, runs of " << run);
