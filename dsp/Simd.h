@@ -153,6 +153,11 @@ inline namespace sse2
     {
         return {_mm_movelh_ps (a.v, b.v)};
     }
+    /** (a2, a3, b0, b1): the upper pair of a beside the lower pair of b. */
+    inline Float4 upperThenLower (Float4 a, Float4 b) noexcept
+    {
+        return {_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (1, 0, 3, 2))};
+    }
     /** (a0, a2, b0, b2) and (a1, a3, b1, b3): frames split back into channels. */
     inline Float4 evenLanes (Float4 a, Float4 b) noexcept
     {
@@ -377,6 +382,10 @@ inline namespace portable
     inline Float4 joinLowHalves (Float4 a, Float4 b) noexcept
     {
         return {{a.v[0], a.v[1], b.v[0], b.v[1]}};
+    }
+    inline Float4 upperThenLower (Float4 a, Float4 b) noexcept
+    {
+        return {{a.v[2], a.v[3], b.v[0], b.v[1]}};
     }
     inline Float4 evenLanes (Float4 a, Float4 b) noexcept
     {

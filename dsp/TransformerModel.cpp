@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace tarn::dsp
 {
@@ -50,16 +51,19 @@ void TransformerModel::addResidual (float* frames, int n, float drive, int numCh
 //==============================================================================
 // Each filter is a recursion that waits for its own last step, and between the
 // corner filter and the residual's filters sits the clipper, whose divisions
-// take far longer than a filter step. Stepped frame by frame through the whole
-// chain, the filters would wait on the clipper; instead the corner filter and
-// the clipper run kClipLag pairs of frames ahead of the residual's filters, so
-// that every recursion always has its input ready and all four run side by
-// side. The run works on a local copy, whose states stay in registers (stores
-// to the frames could otherwise be writes to this object). Every frame's
-// arithmetic is that of processSample, in the same order for each filter.
+// take far longer than a filter step. So the corner filter and the clipper run
+// kClipLag frames ahead of the residual's filters, and the four filters, each
+// on a stereo pair, share two registers: the corner filter on frame i beside
+// the tilt filter on frame i - kClipLag, and the air filter on that frame
+// beside the DC filter on the frame before it. Every recursion then has its
+// input ready, and each register step moves two filters. At the ends of a run
+// a filter with no frame to take keeps its state. The run works on local
+// copies, whose states stay in registers (stores to the frames could
+// otherwise be writes to this object). Every frame's arithmetic is that of
+// processSample, in the same order for each filter.
 namespace
 {
-    constexpr int kClipLag = 3;
+    constexpr int kClipLag = 8;
 } // namespace
 
 template <typename DriveOf>
@@ -67,49 +71,93 @@ forcedinline void TransformerModel::Lanes::addResidualRun (float* frames, int n,
 {
     using namespace simd;
     jassert (n <= kMaxRun);
-    const int pairs = (n + 1) / 2; // the last pair holds one frame when n is odd
-    Float4 clipped[kMaxRun / 2];
 
-    for (int p = 0; p < pairs + kClipLag; ++p)
+    // the clipper's output, frame by frame, two places per frame (and two to
+    // spare for the second half of a last, single frame)
+    alignas (16) float clipped[2 * kMaxRun + 2];
+
+    const Float4 lowerPair = lessThan (lanes (0.0f, 0.0f, 1.0f, 1.0f), broadcast (0.5f));
+    Float4 cornerTilt = joinLowHalves (corner, tilt);
+    const Float4 cornerTiltCoef = joinLowHalves (cornerCoef, tiltCoef);
+    Float4 airDc = joinLowHalves (air, dc);
+    const Float4 airDcCoef = joinLowHalves (airCoef, dcCoef);
+    Float4 lastAirDc = zero4(); // the air filter's output of the frame before, in lanes 0 and 1
+    Float4 firstOfPair = zero4();
+
+    // One step of both registers at time t: the corner filter on frame t, the
+    // tilt and air filters on frame t - kClipLag, the DC filter on the frame
+    // before; the clipper takes each pair of frames once the corner filter has
+    // passed both. The steps in the middle of the run, where every filter has
+    // its frame, come in pairs (an even frame, then an odd one) and are
+    // compiled without the tests the steps at the ends need.
+    const auto step = [&] (int t, auto everyFilter, auto oddFrame)
     {
-        if (p < pairs)
+        constexpr bool full = decltype (everyFilter)::value;
+        constexpr bool odd = decltype (oddFrame)::value;
+        const int i = t;            // the corner filter's frame
+        const int j = t - kClipLag; // the tilt and air filters' frame; the DC filter's is j - 1
+        const bool cornerOn = full || i < n, tiltOn = full || (j >= 0 && j < n),
+                   dcOn = full || (j >= 1 && j <= n);
+
+        Float4 x = zero4(), y = zero4();
+        if (cornerOn || tiltOn)
         {
-            const int i = 2 * p;
-            if (i + 1 < n)
-            {
-                const Float4 xx = load (frames + 2 * i);
-                const Float4 lpFirst = onePole (corner, xx, cornerCoef);
-                const Float4 lpSecond = onePole (corner, upperHalf (xx), cornerCoef);
-                clipped[p] = clipPair (joinLowHalves (lpFirst, lpSecond), driveOf (i), driveOf (i + 1));
-            }
-            else
-            {
-                const Float4 lp = onePole (corner, loadPair (frames + 2 * i), cornerCoef);
-                clipped[p] = clipPair (lp, driveOf (i), 0.0f);
-            }
+            x = joinLowHalves (cornerOn ? loadPair (frames + 2 * i) : zero4(),
+                               tiltOn ? loadPair (clipped + 2 * j) : zero4());
+            const Float4 before = cornerTilt;
+            y = onePole (cornerTilt, x, cornerTiltCoef);
+            if (!tiltOn)
+                cornerTilt = select (lowerPair, cornerTilt, before);
+            else if (!cornerOn)
+                cornerTilt = select (lowerPair, before, cornerTilt);
+
+            if ((full && odd) || (!full && cornerOn && i % 2 == 1))
+                simd::store (clipped + 2 * (i - 1),
+                             clipPair (joinLowHalves (firstOfPair, y), driveOf (i - 1), driveOf (i)));
+            else if (full || (cornerOn && i + 1 < n))
+                firstOfPair = y;
+            else if (cornerOn)
+                simd::store (clipped + 2 * i, clipPair (y, driveOf (i), 0.0f));
         }
 
-        if (p >= kClipLag)
+        if (tiltOn || dcOn)
         {
-            const int i = 2 * (p - kClipLag);
-            const Float4 y = clipped[p - kClipLag];
-            Float4 aFirst, bFirst;
-            bandLimit (y, aFirst, bFirst);
-            if (i + 1 < n)
+            // the tilt's output: hiGain y + loDiff l7, in lanes 2 and 3
+            const Float4 tilted = hiGain * x + loDiff * y;
+            const Float4 before = airDc;
+            const Float4 out = onePole (airDc, upperThenLower (tilted, lastAirDc), airDcCoef);
+            if (!dcOn)
+                airDc = select (lowerPair, airDc, before);
+            else if (!tiltOn)
+                airDc = select (lowerPair, before, airDc);
+
+            if (dcOn)
             {
-                Float4 aSecond, bSecond;
-                bandLimit (upperHalf (y), aSecond, bSecond);
-                const Float4 xx = load (frames + 2 * i);
-                simd::store (frames + 2 * i, xx + silenceTiny (joinLowHalves (aFirst, aSecond) -
-                                                               joinLowHalves (bFirst, bSecond)));
+                float* frame = frames + 2 * (j - 1);
+                storePair (frame, loadPair (frame) + silenceTiny (lastAirDc - upperHalf (out)));
             }
-            else
-            {
-                const Float4 x = loadPair (frames + 2 * i);
-                storePair (frames + 2 * i, x + silenceTiny (aFirst - bFirst));
-            }
+            lastAirDc = out;
         }
+    };
+
+    using Yes = std::true_type;
+    using No = std::false_type;
+    constexpr int kFirstFull = kClipLag + 2; // even, and every filter has its frame from here on
+    int t = 0;
+    for (; t < std::min (kFirstFull, n); ++t)
+        step (t, No{}, No{});
+    for (; t + 1 < n; t += 2)
+    {
+        step (t, Yes{}, No{});
+        step (t + 1, Yes{}, Yes{});
     }
+    for (; t <= n + kClipLag; ++t)
+        step (t, No{}, No{});
+
+    corner = cornerTilt;
+    tilt = upperHalf (cornerTilt);
+    air = airDc;
+    dc = upperHalf (airDc);
 }
 
 void TransformerModel::Lanes::addResidual (float* frames, int n, const float* drive) noexcept
