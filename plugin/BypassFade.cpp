@@ -19,6 +19,27 @@ void BypassFade::processBlockOut (float* const* processed, const float* const* d
         const bool wet = mix == 0.0f;
         for (int ch = 0; ch < numChannels; ++ch)
         {
+            // Resting on the processed signal, the output is that signal as it
+            // stands unless a sample is not finite: one read measures the peak
+            // and finds such samples (x 0 is NaN for them, 0 otherwise), and
+            // only then is the signal written.
+            if (wet)
+            {
+                Float4 peak = zero4(), unusable = zero4();
+                for (int i = 0; i < n; i += 4)
+                {
+                    const Float4 x = loadPartial (processed[ch] + i, juce::jmin (4, n - i));
+                    peak = max (peak, abs (x));
+                    unusable = unusable + x * 0.0f;
+                }
+                if (sumLanes (unusable) == 0.0f)
+                {
+                    peaks[ch] = juce::jmax (peaks[ch], lane (peak, 0), lane (peak, 1),
+                                            juce::jmax (lane (peak, 2), lane (peak, 3)));
+                    continue;
+                }
+            }
+
             const float* source = wet ? processed[ch] : dry[ch];
             Float4 peak = zero4();
             for (int i = 0; i < n; i += 4)
