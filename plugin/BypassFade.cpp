@@ -23,19 +23,34 @@ void BypassFade::processBlockOut (float* const* processed, const float* const* d
             // stands unless a sample is not finite: one read measures the peak
             // and finds such samples (x 0 is NaN for them, 0 otherwise), and
             // only then is the signal written.
+            // (Four peaks side by side, sixteen samples at a time: the largest
+            // of finite values is the same in any order.)
             if (wet)
             {
-                Float4 peak = zero4(), unusable = zero4();
-                for (int i = 0; i < n; i += 4)
+                const float* x = processed[ch];
+                Float4 peak[4] = {zero4(), zero4(), zero4(), zero4()};
+                Float4 unusable = zero4();
+                int i = 0;
+                for (; i + 16 <= n; i += 16)
                 {
-                    const Float4 x = loadPartial (processed[ch] + i, juce::jmin (4, n - i));
-                    peak = max (peak, abs (x));
-                    unusable = unusable + x * 0.0f;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const Float4 v = load (x + i + 4 * k);
+                        peak[k] = max (peak[k], abs (v));
+                        unusable = unusable + v * 0.0f;
+                    }
+                }
+                for (; i < n; i += 4)
+                {
+                    const Float4 v = loadPartial (x + i, juce::jmin (4, n - i));
+                    peak[0] = max (peak[0], abs (v));
+                    unusable = unusable + v * 0.0f;
                 }
                 if (sumLanes (unusable) == 0.0f)
                 {
-                    peaks[ch] = juce::jmax (peaks[ch], lane (peak, 0), lane (peak, 1),
-                                            juce::jmax (lane (peak, 2), lane (peak, 3)));
+                    const Float4 largest = max (max (peak[0], peak[1]), max (peak[2], peak[3]));
+                    peaks[ch] = juce::jmax (peaks[ch], lane (largest, 0), lane (largest, 1),
+                                            juce::jmax (lane (largest, 2), lane (largest, 3)));
                     continue;
                 }
             }
