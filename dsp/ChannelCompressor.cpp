@@ -43,48 +43,40 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
     using namespace simd;
     jassert (numSamples <= kMaxSamples);
     const int n = std::min (numSamples, kMaxSamples);
-    const int padded = (n + 3) & ~3;
+    const int groups = (n + 3) / 4;
 
     // The level and the gain are taken four samples at a time; the two
     // recursions between them (the detector and the ballistics) run sample by
-    // sample, the detector one group of four ahead, so that the two overlap.
-    // Every sample's arithmetic is the same as in one sample-by-sample loop.
-    alignas (16) float work[kMaxSamples];
+    // sample. The detector, the level conversion and the ballistics form a
+    // pipeline over the groups of four: while the detector steps through a
+    // group, the level of a group it finished two groups earlier is converted,
+    // and the ballistics step through a group converted two groups before
+    // that. So the two recursions run side by side and the conversion, whose
+    // result takes long to arrive, is never waited for. The soft cap and the
+    // gain then run as passes of their own: each is a long chain of
+    // arithmetic per group, and short chains let many groups be under way at
+    // once. Every sample's arithmetic is the same as in one sample-by-sample
+    // loop.
+    alignas (16) float meanSquares[kMaxSamples];
     alignas (16) float levels[kMaxSamples];
+    alignas (16) float targets[kMaxSamples];
+    alignas (16) float smoothed[kMaxSamples];
 
     // the mean square of both channels
     for (int i = 0; i < n; i += 4)
     {
         const int k = std::min (4, n - i);
         const Float4 l = loadPartial (left + i, k);
-        store (work + i, right != nullptr
-                             ? (l * l + loadPartial (right + i, k) * loadPartial (right + i, k)) / 2.0f
-                             : l * l);
+        store (meanSquares + i, right != nullptr
+                                    ? (l * l + loadPartial (right + i, k) * loadPartial (right + i, k)) / 2.0f
+                                    : l * l);
     }
-    for (int i = n; i < padded; ++i)
-        levels[i] = 1.0f;
-
-    // detector: smoothed over 30 ms
-    float env = envelope;
-    const auto detect = [&] (int i)
-    {
-        env += (work[i] - env) * detectorCoef;
-        levels[i] = env;
-    };
-
-    // 30 ms attack, 120 ms release
-    float grs = grSmoothed;
-    const auto smooth = [&] (int i)
-    {
-        const float gr = levels[i];
-        grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
-        work[i] = grs;
-    };
 
     // whole groups of four unrolled, the last group of a run that is not a
-    // multiple of four sample by sample
-    const auto forGroup = [n] (int start, auto&& step)
+    // multiple of four sample by sample, its unused places set to rest
+    const auto forGroup = [n] (int group, float* unused, float rest, auto&& step)
     {
+        const int start = 4 * group;
         if (start + 4 <= n)
         {
             step (start);
@@ -96,39 +88,73 @@ void ChannelCompressor::process (float* left, float* right, int numSamples, cons
         {
             for (int i = start; i < n; ++i)
                 step (i);
+            for (int i = n; i < start + 4; ++i)
+                unused[i] = rest;
         }
     };
 
-    forGroup (0, detect);
-    for (int start = 0; start < n; start += 4)
+    // detector: smoothed over 30 ms
+    float env = envelope;
+    const auto detect = [&] (int i)
     {
-        forGroup (start + 4, detect);
-        // 1.5:1 above the threshold with a 6 dB soft knee
-        const Float4 over = powerToDecibels (load (levels + start) + 1.0e-20f) - thresholdDb;
-        const Float4 knee =
-            select (greaterThan (over, broadcast (-3.0f)), (over + 3.0f) * (over + 3.0f) / 36.0f, zero4());
-        store (levels + start, select (lessThan (over, broadcast (3.0f)), knee, over / 3.0f));
-        forGroup (start, smooth);
+        env += (meanSquares[i] - env) * detectorCoef;
+        levels[i] = env;
+    };
+
+    // 30 ms attack, 120 ms release
+    float grs = grSmoothed;
+    const auto smooth = [&] (int i)
+    {
+        const float gr = targets[i];
+        grs += (gr - grs) * (gr > grs ? attackCoef : releaseCoef);
+        smoothed[i] = grs;
+    };
+
+    // how many groups each stage trails the detector by
+    constexpr int kLevelLag = 2, kSmoothLag = 4;
+
+    for (int g = 0; g < groups + kSmoothLag; ++g)
+    {
+        if (g < groups)
+            forGroup (g, levels, 1.0f, detect);
+
+        if (const int group = g - kLevelLag; group >= 0 && group < groups)
+        {
+            // 1.5:1 above the threshold with a 6 dB soft knee
+            const Float4 over = powerToDecibels (load (levels + 4 * group) + 1.0e-20f) - thresholdDb;
+            const Float4 knee = select (greaterThan (over, broadcast (-3.0f)),
+                                        (over + 3.0f) * (over + 3.0f) / 36.0f, zero4());
+            store (targets + 4 * group, select (lessThan (over, broadcast (3.0f)), knee, over / 3.0f));
+        }
+
+        if (const int group = g - kSmoothLag; group >= 0)
+            forGroup (group, smoothed, 0.0f, smooth);
     }
     envelope = env;
     grSmoothed = grs;
-    for (int i = n; i < padded; ++i)
-        work[i] = 0.0f;
 
+    // the reduction shown and applied, soft-capped
     for (int i = 0; i < n; i += 4)
     {
         const int k = std::min (4, n - i);
-        const Float4 shown = kMaxReductionDb * fastTanh (load (work + i) / kMaxReductionDb);
+        const Float4 shown = kMaxReductionDb * fastTanh (load (smoothed + i) / kMaxReductionDb);
         const Float4 appliedDb = shown * loadPartial (engage + i, k);
-        const Float4 gains = decibelsToGain (appliedDb * -1.0f);
-        storePartial (left + i, loadPartial (left + i, k) * gains, k);
-        if (right != nullptr)
-            storePartial (right + i, loadPartial (right + i, k) * gains, k);
+        store (targets + i, appliedDb);
         if (i + k == n)
         {
             grShown = lane (shown, k - 1);
             applied = lane (appliedDb, k - 1);
         }
+    }
+
+    // the gain, on both channels
+    for (int i = 0; i < n; i += 4)
+    {
+        const int k = std::min (4, n - i);
+        const Float4 gains = decibelsToGain (load (targets + i) * -1.0f);
+        storePartial (left + i, loadPartial (left + i, k) * gains, k);
+        if (right != nullptr)
+            storePartial (right + i, loadPartial (right + i, k) * gains, k);
     }
 }
 } // namespace tarn::dsp

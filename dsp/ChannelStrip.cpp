@@ -89,14 +89,14 @@ void ChannelStrip::process (float* const* channels, int numChannels, int numSamp
     // COMP runs while its amount is above 0 and while its reduction fades out
     const bool compRunning = compEngage.target > 0.0f || compEngage.current > 0.0f;
 
-    for (int start = 0; start < numSamples; start += kRunLength)
-        processRun (channels[0] + start, numCh > 1 ? channels[1] + start : nullptr,
-                    std::min (kRunLength, numSamples - start), compRunning);
+    for (int start = 0; start < numSamples; start += kPieceLength)
+        processPiece (channels[0] + start, numCh > 1 ? channels[1] + start : nullptr,
+                      std::min (kPieceLength, numSamples - start), compRunning);
 
     reduction = compRunning ? compressor.getReduction() : 0.0f;
 }
 
-void ChannelStrip::processRun (float* left, float* right, int n, bool compRunning) noexcept
+void ChannelStrip::processPiece (float* left, float* right, int n, bool compRunning) noexcept
 {
     using namespace simd;
     const bool steadyDrive = driveRamp.isSteady();
@@ -111,13 +111,15 @@ void ChannelStrip::processRun (float* left, float* right, int n, bool compRunnin
 
     // Four samples at a time, except TONE, which runs on the stereo pair of each
     // frame (one channel: the same sample in both lanes, the second discarded),
-    // on the frames stored interleaved.
+    // on the frames stored interleaved. COMP takes runs of kRunLength; TONE
+    // takes the whole piece at once, so that its filters and its clipper,
+    // which run some frames apart, seldom wait at the ends of a run.
     const float* r = right != nullptr ? right : left;
-    const auto toFrames = [&] (bool sanitise)
+    const auto toFrames = [&] (int start, int m, bool sanitise)
     {
-        for (int i = 0; i < n; i += 4)
+        for (int i = start; i < start + m; i += 4)
         {
-            const int k = std::min (4, n - i);
+            const int k = std::min (4, start + m - i);
             Float4 l4 = loadPartial (left + i, k);
             Float4 r4 = loadPartial (r + i, k);
             if (sanitise)
@@ -141,14 +143,19 @@ void ChannelStrip::processRun (float* left, float* right, int n, bool compRunnin
         }
 
         // COMP
-        compEngage.fill (engageValues.data(), n);
-        compressor.process (left, right, n, engageValues.data());
-        toFrames (false);
+        for (int start = 0; start < n; start += kRunLength)
+        {
+            const int m = std::min (kRunLength, n - start);
+            compEngage.fill (engageValues.data(), m);
+            compressor.process (left + start, right != nullptr ? right + start : nullptr, m,
+                                engageValues.data());
+            toFrames (start, m, false);
+        }
     }
     else
     {
         // COMP has faded out: it is skipped and its detector rests
-        toFrames (true);
+        toFrames (0, n, true);
     }
 
     // TONE: x + the transformer's residual

@@ -42,11 +42,14 @@ public:
 
 private:
     //==============================================================================
-    /** Samples processed per inner run: the ramps' values for a run are kept in
-        fixed arrays. */
+    /** Samples COMP takes at once. */
     static constexpr int kRunLength = ChannelCompressor::kMaxSamples;
 
-    void processRun (float* left, float* right, int numSamples, bool compRunning) noexcept;
+    /** Samples processed per piece: the ramps' values and the frames of a piece
+        are kept in fixed arrays. */
+    static constexpr int kPieceLength = 4 * kRunLength;
+
+    void processPiece (float* left, float* right, int numSamples, bool compRunning) noexcept;
 
     TransformerModel model;
     ChannelCompressor compressor;
@@ -68,7 +71,8 @@ private:
 
     float reduction = 0.0f;
 
-    std::array<float, kRunLength> driveValues{}, gainValues{}, trimValues{}, engageValues{};
-    std::array<float, 2 * kRunLength> frames{}; // the run's stereo frames, interleaved
+    std::array<float, kPieceLength> driveValues{}, gainValues{}, trimValues{};
+    std::array<float, kRunLength> engageValues{};
+    std::array<float, 2 * kPieceLength> frames{}; // the piece's stereo frames, interleaved
 };
 } // namespace tarn::dsp

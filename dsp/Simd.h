@@ -153,6 +153,11 @@ inline namespace sse2
     {
         return {_mm_movelh_ps (a.v, b.v)};
     }
+    /** (a2, a3, b0, b1): the upper pair of a beside the lower pair of b. */
+    inline Float4 upperThenLower (Float4 a, Float4 b) noexcept
+    {
+        return {_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (1, 0, 3, 2))};
+    }
     /** (a0, a2, b0, b2) and (a1, a3, b1, b3): frames split back into channels. */
     inline Float4 evenLanes (Float4 a, Float4 b) noexcept
     {
@@ -378,6 +383,10 @@ inline namespace portable
     {
         return {{a.v[0], a.v[1], b.v[0], b.v[1]}};
     }
+    inline Float4 upperThenLower (Float4 a, Float4 b) noexcept
+    {
+        return {{a.v[2], a.v[3], b.v[0], b.v[1]}};
+    }
     inline Float4 evenLanes (Float4 a, Float4 b) noexcept
     {
         return {{a.v[0], a.v[2], b.v[0], b.v[2]}};
@@ -553,19 +562,23 @@ inline Float4 clamp (Float4 x, float lo, float hi) noexcept
     except in cases too rare to matter (1 unit in the last place at most). */
 inline Float4 expNearZero (Float4 x) noexcept
 {
-    const auto half = [] (Double2 xd)
+    // both halves step together, so that their two chains of arithmetic overlap
+    const Double2 xl = lowToDouble (x), xh = highToDouble (x);
+    Double2 pl = broadcast2 (1.0 / 40320.0), ph = pl;
+    const auto horner = [&] (double c)
     {
-        Double2 p = broadcast2 (1.0 / 40320.0);
-        p = p * xd + broadcast2 (1.0 / 5040.0);
-        p = p * xd + broadcast2 (1.0 / 720.0);
-        p = p * xd + broadcast2 (1.0 / 120.0);
-        p = p * xd + broadcast2 (1.0 / 24.0);
-        p = p * xd + broadcast2 (1.0 / 6.0);
-        p = p * xd + broadcast2 (0.5);
-        p = p * xd + broadcast2 (1.0);
-        return p * xd + broadcast2 (1.0);
+        pl = pl * xl + broadcast2 (c);
+        ph = ph * xh + broadcast2 (c);
     };
-    return toFloat (half (lowToDouble (x)), half (highToDouble (x)));
+    horner (1.0 / 5040.0);
+    horner (1.0 / 720.0);
+    horner (1.0 / 120.0);
+    horner (1.0 / 24.0);
+    horner (1.0 / 6.0);
+    horner (0.5);
+    horner (1.0);
+    horner (1.0);
+    return toFloat (pl, ph);
 }
 
 /** The natural logarithm of four positive normal floats, rounded once from a
@@ -575,30 +588,33 @@ inline Float4 expNearZero (Float4 x) noexcept
 inline Float4 log (Float4 x) noexcept
 {
     // x = m 2^k, m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh (s), s = (m - 1) / (m + 1),
-    // |s| < 0.172, by its series to s^15
+    // |s| < 0.172, by its series to s^15; both halves step together, so that
+    // their two chains of arithmetic overlap
     constexpr double kLn2 = 0.6931471805599453;
 
     Float4 m, k;
     splitMantissa (x, m, k);
 
-    const auto half = [&] (Double2 md, Double2 kd)
+    const Double2 one = broadcast2 (1.0);
+    const Double2 ml = lowToDouble (m), mh = highToDouble (m);
+    const Double2 sl = (ml - one) / (ml + one), sh = (mh - one) / (mh + one);
+    const Double2 zl = sl * sl, zh = sh * sh;
+
+    Double2 pl = broadcast2 (1.0 / 15.0), ph = pl;
+    const auto horner = [&] (Double2 c)
     {
-        const Double2 one = broadcast2 (1.0);
-        const Double2 s = (md - one) / (md + one);
-        const Double2 z = s * s;
-
-        Double2 p = broadcast2 (1.0 / 15.0);
-        p = p * z + broadcast2 (1.0 / 13.0);
-        p = p * z + broadcast2 (1.0 / 11.0);
-        p = p * z + broadcast2 (1.0 / 9.0);
-        p = p * z + broadcast2 (1.0 / 7.0);
-        p = p * z + broadcast2 (1.0 / 5.0);
-        p = p * z + broadcast2 (1.0 / 3.0);
-        p = p * z + one;
-        return kd * broadcast2 (kLn2) + (s + s) * p;
+        pl = pl * zl + c;
+        ph = ph * zh + c;
     };
-
-    return toFloat (half (lowToDouble (m), lowToDouble (k)), half (highToDouble (m), highToDouble (k)));
+    horner (broadcast2 (1.0 / 13.0));
+    horner (broadcast2 (1.0 / 11.0));
+    horner (broadcast2 (1.0 / 9.0));
+    horner (broadcast2 (1.0 / 7.0));
+    horner (broadcast2 (1.0 / 5.0));
+    horner (broadcast2 (1.0 / 3.0));
+    horner (one);
+    return toFloat (lowToDouble (k) * broadcast2 (kLn2) + (sl + sl) * pl,
+                    highToDouble (k) * broadcast2 (kLn2) + (sh + sh) * ph);
 }
 
 /** e^x in single precision, within one unit in the last place (not correctly

@@ -91,50 +91,6 @@ public:
         /** The same at one drive for all n frames. */
         void addResidual (float* frames, int n, float drive) noexcept;
 
-        /** The residual of one frame at drive d. */
-        simd::Float4 residual (simd::Float4 x, float drive) noexcept
-        {
-            return drive > kMinimumDrive ? residualDriven (x, simd::broadcast (drive)) : residualUndriven (x);
-        }
-
-        /** The residual of one frame at a drive above kMinimumDrive, in every lane of d. */
-        simd::Float4 residualDriven (simd::Float4 x, simd::Float4 d) noexcept
-        {
-            using namespace simd;
-            const Float4 lp = onePole (corner, x, cornerCoef);
-            const Float4 u = lp * driveScale * d;
-            const Float4 t = rationalTanh (u);
-            return filterResidual (((t - u) * oddCoef + t * u * evenCoef) / d);
-        }
-
-        /** The residuals of two successive frames, the first in lanes 0 and 1 of xx
-            and the second in lanes 2 and 3, each at a drive above kMinimumDrive
-            in its lanes of dd. The filters step through the two frames in turn;
-            the clipper between them takes both frames in one register. Every
-            lane's arithmetic is that of residualDriven. */
-        simd::Float4 residualDrivenPair (simd::Float4 xx, simd::Float4 dd) noexcept
-        {
-            using namespace simd;
-            const Float4 lpFirst = onePole (corner, xx, cornerCoef);
-            const Float4 lpSecond = onePole (corner, upperHalf (xx), cornerCoef);
-            const Float4 u = joinLowHalves (lpFirst, lpSecond) * driveScale * dd;
-            const Float4 t = rationalTanh (u);
-            const Float4 y = ((t - u) * oddCoef + t * u * evenCoef) / dd;
-
-            Float4 aFirst, bFirst, aSecond, bSecond;
-            bandLimit (y, aFirst, bFirst);
-            bandLimit (upperHalf (y), aSecond, bSecond);
-            return silenceTiny (joinLowHalves (aFirst, aSecond) - joinLowHalves (bFirst, bSecond));
-        }
-
-        /** The residual of one frame at drive 0: the clipper rests and the residual
-            filters run on 0, so that their tails die away. */
-        simd::Float4 residualUndriven (simd::Float4 x) noexcept
-        {
-            onePole (corner, x, cornerCoef);
-            return filterResidual (simd::zero4());
-        }
-
         /** Writes the states of the first numChannels lanes back to the model. */
         void store (TransformerModel& model, int numChannels) const noexcept
         {
@@ -152,11 +108,40 @@ public:
         }
 
     private:
-        simd::Float4 filterResidual (simd::Float4 y) noexcept
+        /** Frames a run of the pipelined form takes at most. */
+        static constexpr int kMaxRun = 256;
+
+        /** addResidual on at most kMaxRun frames, frame i at drive driveOf (i). */
+        template <typename DriveOf>
+        void addResidualRun (float* frames, int n, DriveOf driveOf) noexcept;
+
+        /** The clipper's output for two successive frames (the first in lanes 0
+            and 1 of lp, the second in lanes 2 and 3) at drives d0 and d1: 0 for
+            a frame at or below kMinimumDrive. Every lane's arithmetic is that of
+            the clipper in processSample. */
+        simd::Float4 clipPair (simd::Float4 lp, float d0, float d1) const noexcept
         {
-            simd::Float4 a, b;
-            bandLimit (y, a, b);
-            return silenceTiny (a - b);
+            using namespace simd;
+            const bool driven0 = d0 > kMinimumDrive, driven1 = d1 > kMinimumDrive;
+            if (!driven0 && !driven1)
+                return zero4();
+
+            const Float4 drives = lanes (d0, d0, d1, d1);
+            if (driven0 && driven1)
+                return clip (lp, drives);
+
+            // one frame rests: its lanes divide by 1 and are then cleared
+            const Float4 driven = greaterThan (drives, broadcast (kMinimumDrive));
+            return select (driven, clip (lp, select (driven, drives, broadcast (1.0f))), zero4());
+        }
+
+        /** The clipper's output at drives above kMinimumDrive, one per lane of d. */
+        simd::Float4 clip (simd::Float4 lp, simd::Float4 d) const noexcept
+        {
+            using namespace simd;
+            const Float4 u = lp * driveScale * d;
+            const Float4 t = rationalTanh (u);
+            return ((t - u) * oddCoef + t * u * evenCoef) / d;
         }
 
         /** The tilt and the 12 kHz band limit of one frame's clipper output (a),

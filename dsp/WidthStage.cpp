@@ -110,9 +110,15 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
     // energy does not exceed the slow one, or below -60 dB. (The level is taken
     // with the nearly correctly rounded logarithm: the boost reaches SPACE's
     // low band, whose filters magnify differences in the last place.)
+    // (The logarithm is a pass of its own: its arithmetic is a long chain per
+    // sample, and with nothing after it in the loop many samples are under way
+    // at once.)
+    Float4 over[kMaxSamples];
+    for (int i = 0; i < n; ++i)
+        over[i] = powerToDecibelsRounded (fast[i] / slow[i]) - 3.0f;
     for (int i = 0; i < n; ++i)
     {
-        const Float4 d = powerToDecibelsRounded (fast[i] / slow[i]) - 3.0f;
+        const Float4 d = over[i];
         const Float4 knee = select (lessThan (d, broadcast (3.0f)), (d + 3.0f) * (d + 3.0f) / 12.0f, d);
         const Float4 rising =
             select (greaterThan (fast[i], broadcast (kFloorEnergy)), greaterThan (fast[i], slow[i]), zero4());

@@ -5,8 +5,12 @@
 #include "dsp/OnePole.h"
 #include "dsp/RationalTanh.h"
 #include "dsp/Smoothing.h"
+#include "dsp/TransformerModel.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace tarn::dsp;
 using namespace tarn::dsp::test;
@@ -158,4 +162,75 @@ TEST (TransformerModel, NoDriveNoResidual)
     Noise noise (9);
     for (int i = 0; i < samples (0.5); ++i)
         ASSERT_EQ (model.processSample (i % 2, noise.next (1.0f), 0.0f), 0.0f) << i;
+}
+
+// Runs of frames, whose corner filter and clipper work a few frames ahead of the
+// residual's filters, add exactly the residual the sample-by-sample model
+// returns: at a drive per frame that keeps falling to 0, to the smallest drive
+// that still clips and back (so that a frame at rest often meets a driven one),
+// and at one drive for the whole run, on runs of any length, mono and stereo.
+TEST (TransformerModel, RunsOfFramesAddWhatTheSampleBySampleModelReturns)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto driveAt = [] (int frame, bool perFrame)
+    {
+        if (!perFrame)
+            return (frame / 500) % 3 == 1 ? 0.0f : 0.8f;
+        switch (frame % 7)
+        {
+            case 0:
+            case 3:
+                return 0.0f;
+            case 5:
+                return std::nextafter (TransformerModel::kMinimumDrive, 1.0f);
+            default:
+                return 0.2f + 1.6f * (float) ((frame / 300) % 2);
+        }
+    };
+
+    for (const bool perFrame : {true, false})
+        for (const int channels : {1, 2})
+            for (const int run : {1, 2, 3, 37, 64, 65, 200, 300})
+            {
+                SCOPED_TRACE (::testing::Message() << (perFrame ? "drive per frame" : "one drive") << ", "
+                                                   << channels << " channels, runs of " << run);
+                TransformerModel inRuns, bySample;
+                for (auto* m : {&inRuns, &bySample})
+                {
+                    m->setVoicing (kVoicings[7]);
+                    m->prepare (kRate, channels);
+                }
+
+                Noise noise (5);
+                std::vector<float> frames ((size_t) (2 * run)), expected ((size_t) (2 * run)),
+                    drive ((size_t) run);
+                for (int frame = 0; frame < 1500;)
+                {
+                    const float runDrive = driveAt (frame, perFrame);
+                    for (int i = 0; i < run; ++i, ++frame)
+                    {
+                        const auto k = (size_t) i;
+                        drive[k] = perFrame ? driveAt (frame, true) : runDrive;
+                        for (int ch = 0; ch < 2; ++ch)
+                        {
+                            const float x = ch < channels
+                                                ? sine (40.0, 3.0, frame, kRate, ch) + noise.next (0.5f)
+                                                : frames[2 * k];
+                            frames[2 * k + (size_t) ch] = x;
+                            if (ch < channels)
+                                expected[2 * k + (size_t) ch] = x + bySample.processSample (ch, x, drive[k]);
+                        }
+                    }
+
+                    if (perFrame)
+                        inRuns.addResidual (frames.data(), run, drive.data(), channels);
+                    else
+                        inRuns.addResidual (frames.data(), run, runDrive, channels);
+
+                    for (size_t k = 0; k < (size_t) run; ++k)
+                        for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                            ASSERT_EQ (frames[2 * k + ch], expected[2 * k + ch])
+                                << "frame " << frame - run + (int) k;
+                }
+            }
 }

@@ -10,7 +10,7 @@ namespace tarn::dsp::test
 namespace // each of the two files gets its own copy, of its own form
 {
     /** Results simdArithmetic writes. */
-    constexpr int kArithmeticResults = 56;
+    constexpr int kArithmeticResults = 60;
 
     /** Applies each lane operation to a and b on its own; writes kArithmeticResults
         results to out. */
@@ -30,7 +30,8 @@ namespace // each of the two files gets its own copy, of its own form
                                   clamp (x, -1.5f, 1.5f),
                                   select (finite (x), x, y),
                                   evenLanes (interleaveLow (x, y), interleaveHigh (x, y)),
-                                  oddLanes (joinLowHalves (x, y), upperHalf (y))};
+                                  oddLanes (joinLowHalves (x, y), upperHalf (y)),
+                                  upperThenLower (x, y)};
         for (const auto& r : results)
         {
             store (out, r);
