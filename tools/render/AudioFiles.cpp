@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <type_traits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarn::render
@@ -158,23 +156,25 @@ int64_t StemReader::readStored (float* const* destination, int n)
         }
     };
 
-    using One = std::integral_constant<int, 1>;
-    using Two = std::integral_constant<int, 2>;
-    const auto twoChannels = channels == 2;
+    // One loop per sample width and channel count, each with both known when compiled.
+    const auto forChannels = [&] (auto width)
+    {
+        if (channels == 2)
+            convert (width, std::integral_constant<int, 2>());
+        else
+            convert (width, std::integral_constant<int, 1>());
+    };
 
     switch (storedBytes)
     {
         case 2:
-            twoChannels ? convert (std::integral_constant<int, 2>(), Two())
-                        : convert (std::integral_constant<int, 2>(), One());
+            forChannels (std::integral_constant<int, 2>());
             break;
         case 3:
-            twoChannels ? convert (std::integral_constant<int, 3>(), Two())
-                        : convert (std::integral_constant<int, 3>(), One());
+            forChannels (std::integral_constant<int, 3>());
             break;
         default:
-            twoChannels ? convert (std::integral_constant<int, 4>(), Two())
-                        : convert (std::integral_constant<int, 4>(), One());
+            forChannels (std::integral_constant<int, 4>());
             break;
     }
 
@@ -238,33 +238,13 @@ MixWriter::MixWriter (const std::string& path, int sampleRate, int channels, Sam
     if (info.format == 0)
         return;
 
-    // The file is opened here (with libsndfile's permissions) so that its
-    // descriptor stays at hand for reserve() and commit().
-    descriptor = ::open (temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    file = descriptor >= 0 ? sf_open_fd (descriptor, SFM_WRITE, &info, SF_FALSE) : nullptr;
+    file = sf_open (temporary.c_str(), SFM_WRITE, &info);
 
     if (file == nullptr)
     {
         errorText = "cannot write " + path + ": " + sf_strerror (nullptr);
-        if (descriptor >= 0)
-        {
-            ::close (descriptor);
-            descriptor = -1;
-            std::remove (temporary.c_str());
-        }
-        else
-        {
-            // Let libsndfile say why the file cannot be created, in its words.
-            if (auto* failed = sf_open (temporary.c_str(), SFM_WRITE, &info))
-                sf_close (failed);
-            errorText = "cannot write " + path + ": " + sf_strerror (nullptr);
-        }
         return;
     }
-
-    const auto container = info.format & SF_FORMAT_TYPEMASK;
-    if (container == SF_FORMAT_WAV || container == SF_FORMAT_AIFF)
-        bytesPerSample = format == SampleFormat::pcm16 ? 2 : (format == SampleFormat::pcm24 ? 3 : 4);
 
     // Out-of-range samples clip at full scale in integer formats instead of wrapping.
     sf_command (file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -273,23 +253,6 @@ MixWriter::MixWriter (const std::string& path, int sampleRate, int channels, Sam
 MixWriter::~MixWriter()
 {
     discard();
-}
-
-void MixWriter::reserve (int64_t frames)
-{
-#if defined(__linux__)
-    // On ext4, renaming a file over an existing one first pushes the new
-    // file's delayed allocations out to disk, in the call: 30 ms for a
-    // minute of stereo. Blocks allocated up front are not delayed, so the
-    // rename that replaces the previous mix stays instant; commit() gives
-    // back what the headers did not use.
-    constexpr int64_t headerRoom = 64 * 1024;
-    if (file != nullptr && bytesPerSample > 0 && frames > 0)
-        ::fallocate (descriptor, FALLOC_FL_KEEP_SIZE, 0,
-                     static_cast<off_t> (frames * channelCount * bytesPerSample + headerRoom));
-#else
-    juce::ignoreUnused (frames);
-#endif
 }
 
 bool MixWriter::write (const float* const* source, int n)
@@ -316,14 +279,8 @@ bool MixWriter::commit()
     if (file == nullptr)
         return false;
 
-    auto closed = sf_close (file) == 0;
+    const auto closed = sf_close (file) == 0;
     file = nullptr;
-
-    // Room reserved past the end goes back to the file system.
-    struct stat written;
-    closed = closed && ::fstat (descriptor, &written) == 0 && ::ftruncate (descriptor, written.st_size) == 0;
-    closed = ::close (descriptor) == 0 && closed;
-    descriptor = -1;
 
     if (!closed || std::rename (temporary.c_str(), destination.c_str()) != 0)
     {
@@ -342,12 +299,6 @@ void MixWriter::discard()
     {
         sf_close (file);
         file = nullptr;
-    }
-
-    if (descriptor >= 0)
-    {
-        ::close (descriptor);
-        descriptor = -1;
     }
 
     if (!temporary.empty())

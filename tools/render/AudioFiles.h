@@ -67,10 +67,6 @@ public:
     bool isOpen() const noexcept { return file != nullptr; }
     const std::string& error() const noexcept { return errorText; }
 
-    /** Sets aside room on disk for a mix of the given length, where the file
-        system can (see the definition for why). */
-    void reserve (int64_t frames);
-
     /** Writes n frames from one array per channel. */
     bool write (const float* const* source, int n);
 
@@ -82,8 +78,6 @@ private:
 
     std::string destination, temporary;
     int channelCount = 0;
-    int bytesPerSample = 0; ///< in a WAV or AIFF file; 0 where the size cannot be told in advance
-    int descriptor = -1;
     SNDFILE* file = nullptr;
     std::string errorText;
     std::vector<float> interleaved;

@@ -208,8 +208,6 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
     if (!writer.isOpen())
         return writer.error();
 
-    writer.reserve (longest);
-
     // The run: every Channel, then the Bus, block by block, as a host runs
     // them; on several threads when the machine has them, with the same result.
     ConsoleRun run{strips, *bus,     mixChannels,          block,   longest,

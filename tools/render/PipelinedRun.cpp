@@ -164,23 +164,26 @@ namespace
 
         void setBusy (const Job& job, bool busy) noexcept
         {
+            // Taken, a job marks its stage busy; ended, it frees it with one more span done.
+            const auto mark = [busy] (auto&& stageBusy, int64_t& spansDone)
+            {
+                stageBusy = busy;
+                spansDone += busy ? 0 : 1;
+            };
+
             switch (job.kind)
             {
                 case JobKind::channel:
-                    channelBusy[job.stem] = busy;
-                    channelsDone[job.stem] += busy ? 0 : 1;
+                    mark (channelBusy[job.stem], channelsDone[job.stem]);
                     break;
                 case JobKind::bus:
-                    busBusy = busy;
-                    busDone += busy ? 0 : 1;
+                    mark (busBusy, busDone);
                     break;
                 case JobKind::measureStem:
-                    stemMeasureBusy[job.stem] = busy;
-                    stemsMeasured[job.stem] += busy ? 0 : 1;
+                    mark (stemMeasureBusy[job.stem], stemsMeasured[job.stem]);
                     break;
                 case JobKind::measureMix:
-                    mixMeasureBusy = busy;
-                    mixMeasured += busy ? 0 : 1;
+                    mark (mixMeasureBusy, mixMeasured);
                     break;
                 case JobKind::none:
                     break;
