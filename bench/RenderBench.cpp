@@ -64,15 +64,19 @@ struct StemSet
 };
 } // namespace
 
-static void RenderEightStereoStemsOfOneMinute (benchmark::State& state)
+// With the report (measure = true), as a plain render prints it; without, as
+// a render with --quiet runs, which measures nothing.
+static void renderEight (benchmark::State& state, bool measure)
 {
     static StemSet stems;
+    auto job = stems.job;
+    job.quiet = !measure;
     double audioSeconds = 0.0, renderSeconds = 0.0;
 
     for (auto _ : state)
     {
         tarn::render::RenderReport report;
-        const auto error = tarn::render::renderJob (stems.job, report);
+        const auto error = tarn::render::renderJob (job, report);
         if (!error.empty())
             state.SkipWithError (error.c_str());
         audioSeconds += report.seconds;
@@ -81,7 +85,21 @@ static void RenderEightStereoStemsOfOneMinute (benchmark::State& state)
 
     state.counters["realtime"] = renderSeconds > 0.0 ? audioSeconds / renderSeconds : 0.0;
 }
+
+static void RenderEightStereoStemsOfOneMinute (benchmark::State& state)
+{
+    renderEight (state, true);
+}
 BENCHMARK (RenderEightStereoStemsOfOneMinute)->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+
+static void RenderEightStereoStemsOfOneMinuteQuiet (benchmark::State& state)
+{
+    renderEight (state, false);
+}
+BENCHMARK (RenderEightStereoStemsOfOneMinuteQuiet)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3)
+    ->UseRealTime();
 
 // The report's measures of one signal: one minute of stereo at 48 kHz, fed in
 // blocks of 8192 frames. A render measures every stem and the mix this way.

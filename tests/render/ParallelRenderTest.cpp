@@ -123,3 +123,31 @@ TEST (ParallelRender, AMixOfOneBlockOrLessRendersOnEveryPath)
         EXPECT_EQ (readAll (session.file ("two.wav"))[0].size(), 700u);
     }
 }
+
+// A quiet render prints no report, so it measures nothing; it must still
+// write the same mix on every path. Asked for JSON as well, it measures.
+TEST (ParallelRender, AQuietRenderMeasuresNothingAndWritesTheSameMix)
+{
+    Session session;
+    const auto reference = session.render (512, 1, "measured.wav");
+    const auto samples = readAll (session.file ("measured.wav"));
+    ASSERT_TRUE (reference.measured);
+
+    session.job.quiet = true;
+
+    for (const auto threads : {1, 2, 5})
+    {
+        SCOPED_TRACE (threads);
+        const auto name = "quiet-" + std::to_string (threads) + ".wav";
+        const auto report = session.render (512, threads, name);
+        EXPECT_FALSE (report.measured);
+        EXPECT_TRUE (sameBits (readAll (session.file (name)), samples));
+        EXPECT_EQ (report.mix.reduction.sum, reference.mix.reduction.sum);
+        EXPECT_EQ (report.mix.levels.loudnessLufs, 0.0);
+    }
+
+    session.job.json = true;
+    const auto report = session.render (512, 2, "quiet-json.wav");
+    EXPECT_TRUE (report.measured);
+    expectSameReport (report.mix, reference.mix);
+}

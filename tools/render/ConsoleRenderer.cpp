@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace tarn::render
@@ -188,21 +189,27 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
             strip.channel->toggleSolo();
     }
 
-    // Preparation: every processor prepared for the block size.
+    // Preparation: every processor prepared for the block size. The stems and
+    // the mix are measured only for a report that is printed: measuring costs
+    // about as much as the console itself.
     const auto block = job.blockSize;
+    report.measured = job.json || !job.quiet;
 
     for (auto& strip : strips)
     {
         const auto channels = strip.reader->channels();
         strip.channel->setPlayConfigDetails (channels, channels, rate, block);
         strip.channel->prepareToPlay (rate, block);
-        strip.meter = std::make_unique<LevelMeter> (channels, rate);
+        if (report.measured)
+            strip.meter = std::make_unique<LevelMeter> (channels, rate);
         strip.report.channels = channels;
     }
 
     bus->setPlayConfigDetails (mixChannels, mixChannels, rate, block);
     bus->prepareToPlay (rate, block);
-    LevelMeter mixMeter (mixChannels, rate);
+    std::optional<LevelMeter> mixMeter;
+    if (report.measured)
+        mixMeter.emplace (mixChannels, rate);
 
     MixWriter writer (job.outputPath, rate, mixChannels, job.format);
     if (!writer.isOpen())
@@ -210,8 +217,15 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
 
     // The run: every Channel, then the Bus, block by block, as a host runs
     // them; on several threads when the machine has them, with the same result.
-    ConsoleRun run{strips, *bus,     mixChannels,          block,   longest,
-                   writer, mixMeter, report.mix.reduction, progress};
+    ConsoleRun run{strips,
+                   *bus,
+                   mixChannels,
+                   block,
+                   longest,
+                   writer,
+                   mixMeter ? &*mixMeter : nullptr,
+                   report.mix.reduction,
+                   progress};
     // More threads than stems and the Bus's jobs would find nothing to do.
     const auto cores = static_cast<int> (std::thread::hardware_concurrency());
     const auto threads =
@@ -245,13 +259,15 @@ std::string renderJob (const RenderJob& job, RenderReport& report,
 
     for (auto& strip : strips)
     {
-        strip.report.levels = strip.meter->levels();
+        if (strip.meter != nullptr)
+            strip.report.levels = strip.meter->levels();
         report.stems.push_back (strip.report);
     }
 
     report.mix.name = std::filesystem::path (job.outputPath).filename().string();
     report.mix.channels = mixChannels;
-    report.mix.levels = mixMeter.levels();
+    if (mixMeter)
+        report.mix.levels = mixMeter->levels();
     report.sampleRate = rate;
     report.frames = longest;
     report.seconds = static_cast<double> (longest) / rate;

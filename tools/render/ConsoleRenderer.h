@@ -18,7 +18,7 @@ struct SignalReport
 {
     std::string name;
     int channels = 0;
-    Levels levels;
+    Levels levels;            ///< zeros unless the render was measured
     ReductionStats reduction; ///< the Channel's COMP, or the Bus's PUSH (negative while FLOOD lifts)
 };
 
@@ -31,6 +31,7 @@ struct RenderReport
     long long frames = 0;
     double seconds = 0.0;       ///< length of the mix
     double renderSeconds = 0.0; ///< wall-clock time the render took
+    bool measured = false;      ///< whether the levels were measured (not for a quiet render without JSON)
 };
 
 /** Runs a job. Returns an empty string on success, else the one-line reason;

@@ -59,7 +59,8 @@ std::string runInHostOrder (ConsoleRun& run)
             auto* const* channels = strip.buffer.getArrayOfWritePointers();
             strip.reader->read (channels, n);
             runChannelBlock (strip, channels, n);
-            strip.meter->add (strip.buffer.getArrayOfReadPointers(), n);
+            if (strip.meter != nullptr)
+                strip.meter->add (strip.buffer.getArrayOfReadPointers(), n);
         }
 
         runBusBlock (run, stems.data(), mix.getArrayOfWritePointers(), n);
@@ -67,7 +68,8 @@ std::string runInHostOrder (ConsoleRun& run)
         if (!run.writer.write (mix.getArrayOfReadPointers(), n))
             return run.writer.error();
 
-        run.mixMeter.add (mix.getArrayOfReadPointers(), n);
+        if (run.mixMeter != nullptr)
+            run.mixMeter->add (mix.getArrayOfReadPointers(), n);
 
         if (run.progress && blockIndex % reportEvery == 0)
             run.progress (static_cast<double> (done) / static_cast<double> (run.frames));

@@ -25,8 +25,8 @@ struct Strip
 {
     std::unique_ptr<StemReader> reader;
     std::unique_ptr<TarnZividerAudioProcessor> channel;
-    std::unique_ptr<LevelMeter> meter;
-    juce::AudioBuffer<float> buffer; ///< one block, for the host-order run
+    std::unique_ptr<LevelMeter> meter; ///< null when the render is not measured
+    juce::AudioBuffer<float> buffer;   ///< one block, for the host-order run
     SignalReport report;
 
     int channels() const noexcept { return reader->channels(); }
@@ -41,7 +41,7 @@ struct ConsoleRun
     int blockSize;
     int64_t frames; ///< length of the mix: the longest stem
     MixWriter& writer;
-    LevelMeter& mixMeter;
+    LevelMeter* mixMeter; ///< null when the render is not measured
     ReductionStats& busReduction;
     std::function<void (double)> progress; ///< share done, 0 to 1; may be empty
 };

@@ -575,7 +575,7 @@ Output and run:
   --save-state DIR   write every Channel's and the Bus's state into DIR
                      (NN-NAME.tzstate per stem, bus.tzstate), loadable with --state
   --json             print the report as JSON
-  --quiet            print no report
+  --quiet            print no report, and measure nothing (about twice as fast)
   --no-progress      no progress bar (none is drawn when standard error is not a terminal)
   --session FILE     read the stems, the Bus and the output from a session file
   --demo FOLDER      write a short set of demo stems (drums, bass, pad) into FOLDER

@@ -1,7 +1,6 @@
 #include "LevelMeter.h"
 
 #include <cmath>
-#include <numeric>
 #include <limits>
 
 namespace tarn::render
@@ -19,7 +18,7 @@ LevelMeter::LevelMeter (int channels, int sampleRate)
     , loudness (ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate),
                               EBUR128_MODE_I | EBUR128_MODE_LRA))
     , truePeak (channels, sampleRate)
-    , sumsOfSquares (static_cast<size_t> (channels), 0.0)
+    , sumsOfSquares (static_cast<size_t> (channels), {0.0, 0.0, 0.0, 0.0})
 {
 }
 
@@ -34,14 +33,35 @@ void LevelMeter::add (const float* const* channels, int n)
     interleaved.resize (static_cast<size_t> (n) * static_cast<size_t> (channelCount));
 
     for (int ch = 0; ch < channelCount; ++ch)
+    {
+        const auto* x = channels[ch];
         for (int i = 0; i < n; ++i)
-        {
-            const auto x = channels[ch][i];
-            interleaved[static_cast<size_t> (i * channelCount + ch)] = x;
-            sumsOfSquares[static_cast<size_t> (ch)] += static_cast<double> (x) * x;
-        }
+            interleaved[static_cast<size_t> (i * channelCount + ch)] = x[i];
 
-    samplesSeen += static_cast<long long> (n) * channelCount;
+        // Frame k's square goes to part k % 4, so that four sums run side by
+        // side and each part holds the same frames however the signal is cut.
+        auto& parts = sumsOfSquares[static_cast<size_t> (ch)];
+        const auto square = [x] (int i) { return static_cast<double> (x[i]) * x[i]; };
+        const auto partOf = [this] (int i) { return static_cast<size_t> ((framesSeen + i) & 3); };
+        int i = 0;
+        for (; i < n && partOf (i) != 0; ++i)
+            parts[partOf (i)] += square (i);
+
+        auto p0 = parts[0], p1 = parts[1], p2 = parts[2], p3 = parts[3];
+        for (; i + 4 <= n; i += 4)
+        {
+            p0 += square (i);
+            p1 += square (i + 1);
+            p2 += square (i + 2);
+            p3 += square (i + 3);
+        }
+        parts = {p0, p1, p2, p3};
+
+        for (; i < n; ++i)
+            parts[partOf (i)] += square (i);
+    }
+
+    framesSeen += n;
 
     if (loudness != nullptr)
         ebur128_add_frames_float (loudness, interleaved.data(), static_cast<size_t> (n));
@@ -54,9 +74,12 @@ Levels LevelMeter::levels() const
     Levels l;
     l.samplePeakDb = toDb (truePeak.sampleMagnitude());
     l.truePeakDb = toDb (truePeak.peak());
-    const auto squares = std::accumulate (sumsOfSquares.begin(), sumsOfSquares.end(), 0.0);
-    l.rmsDb = samplesSeen > 0 ? toDb (std::sqrt (squares / static_cast<double> (samplesSeen)))
-                              : -std::numeric_limits<double>::infinity();
+    auto squares = 0.0;
+    for (const auto& parts : sumsOfSquares)
+        squares += (parts[0] + parts[1]) + (parts[2] + parts[3]);
+    const auto samples = framesSeen * channelCount;
+    l.rmsDb = samples > 0 ? toDb (std::sqrt (squares / static_cast<double> (samples)))
+                          : -std::numeric_limits<double>::infinity();
 
     double integrated = -HUGE_VAL, range = 0.0;
 

@@ -9,6 +9,7 @@
 
 #include <ebur128.h>
 
+#include <array>
 #include <vector>
 
 namespace tarn::render
@@ -47,8 +48,8 @@ private:
     ebur128_state* loudness = nullptr; ///< integrated loudness and loudness range
     std::vector<float> interleaved;    ///< a block as libebur128 takes it
     TruePeakMeter truePeak;
-    std::vector<double> sumsOfSquares; ///< per channel, so that their order never depends on the blocks
-    long long samplesSeen = 0;
+    std::vector<std::array<double, 4>> sumsOfSquares; ///< per channel, in four parts by frame
+    long long framesSeen = 0;
 };
 
 /** Largest and mean gain reduction over the blocks of a render, in dB. */

@@ -16,7 +16,8 @@
 // first block alone and no Channel runs past it before the Bus has.
 //
 // Spans live in a ring of slots, so the Channels run at most a few spans ahead
-// of the Bus and the meters.
+// of the Bus and the meters. A render whose report nobody reads has no meters,
+// and no measuring jobs.
 
 #include "ConsoleRun.h"
 
@@ -63,6 +64,7 @@ namespace
         Pipeline (ConsoleRun& runToUse, int threadCount)
             : run (runToUse)
             , threads (threadCount)
+            , measuring (run.mixMeter != nullptr)
             , spanFrames (run.blockSize * kBlocksPerSpan)
             , spans (run.frames <= run.blockSize
                          ? 1
@@ -117,9 +119,13 @@ namespace
         /** A span's slot is free once everything that reads the span before it in the slot is done. */
         bool slotFree (int64_t span) const noexcept
         {
-            auto released = std::min (busDone, mixMeasured);
-            for (const auto measured : stemsMeasured)
-                released = std::min (released, measured);
+            auto released = busDone;
+            if (measuring)
+            {
+                released = std::min (released, mixMeasured);
+                for (const auto measured : stemsMeasured)
+                    released = std::min (released, measured);
+            }
             return span - slotCount() < released;
         }
 
@@ -145,7 +151,7 @@ namespace
                     best = {JobKind::channel, s, span};
             }
 
-            if (best.kind != JobKind::none)
+            if (best.kind != JobKind::none || !measuring)
                 return best;
 
             if (!mixMeasureBusy && mixMeasured < busDone)
@@ -192,9 +198,13 @@ namespace
 
         bool finished() const noexcept
         {
-            auto done = busDone == spans && mixMeasured == spans;
-            for (const auto measured : stemsMeasured)
-                done = done && measured == spans;
+            auto done = busDone == spans;
+            if (measuring)
+            {
+                done = done && mixMeasured == spans;
+                for (const auto measured : stemsMeasured)
+                    done = done && measured == spans;
+            }
             return done;
         }
 
@@ -289,7 +299,7 @@ namespace
                     return {};
 
                 case JobKind::measureMix:
-                    run.mixMeter.add (slot.mix.getArrayOfReadPointers(), n);
+                    run.mixMeter->add (slot.mix.getArrayOfReadPointers(), n);
                     return {};
 
                 case JobKind::none:
@@ -302,6 +312,7 @@ namespace
         //==============================================================================
         ConsoleRun& run;
         const int threads;
+        const bool measuring; ///< whether the stems and the mix are measured
         const int spanFrames;
         const int64_t spans;
         std::vector<Slot> slots;
