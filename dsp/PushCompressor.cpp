@@ -111,44 +111,57 @@ void PushCompressor::process (float* left, float* right, int numSamples) noexcep
     for (int i = 0; i < n; ++i)
         levels[i] = std::log (levels[i] + 1.0e-20f) * kTenOverLn10 + levelOffset;
 
+    // the static curve, 2:1 above the threshold with a 6 dB soft knee, and the
+    // attack coefficient each reduction would take: both depend on the level
+    // alone, so they form a pass with nothing to wait for
+    alignas (16) float targets[kMaxSamples];
+    alignas (16) float attacks[kMaxSamples];
     for (int i = 0; i < n; ++i)
     {
-        const float level = levels[i];
-        const float over = level + 18.0f;
-
-        // 2:1 above the threshold, 6 dB soft knee
+        const float over = levels[i] + 18.0f;
         float gr = 0.0f;
         if (over >= 3.0f)
             gr = over / 2.0f;
         else if (over > -3.0f)
             gr = (over + 3.0f) * (over + 3.0f) / 24.0f;
+        targets[i] = gr;
 
-        // attack quickens from 60 towards 30 ms as the reduction grows; release slows
-        // from 80 towards 350 ms after sustained reduction
-        memory += (grSmoothed - memory) * memoryCoef;
-        float coef;
-        if (gr > grSmoothed)
-        {
-            const float a = gr > 6.0f ? 1.0f : gr / 6.0f;
-            coef = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * a;
-        }
-        else
-        {
-            const float r = memory > 2.0f ? 1.0f : memory / 2.0f;
-            coef = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
-        }
-        grSmoothed += (gr - grSmoothed) * coef;
-        smoothed[i] = grSmoothed;
-
-        // transient edges: how far the fast level runs ahead of the slow one
-        fastLevel += (level - fastLevel) * fastFollowerCoef;
-        slowLevel += (level - slowLevel) * slowFollowerCoef;
-        const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
-        const float liftTarget = amount * kMaxTransientLiftDb * edge;
-        transientLift +=
-            (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
-        lifts[i] = transientLift;
+        // attack quickens from 60 towards 30 ms as the reduction grows
+        const float a = gr > 6.0f ? 1.0f : gr / 6.0f;
+        attacks[i] = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * a;
     }
+
+    // The ballistics, and beside them the transient edges (how far the fast
+    // level runs ahead of the slow one): two recursions that do not wait on
+    // each other. Release slows from 80 towards 350 ms after sustained
+    // reduction.
+    float grState = grSmoothed, memoryState = memory;
+    float fastState = fastLevel, slowState = slowLevel, liftState = transientLift;
+    for (int i = 0; i < n; ++i)
+    {
+        const float gr = targets[i];
+        memoryState += (grState - memoryState) * memoryCoef;
+        const float r = memoryState > 2.0f ? 1.0f : memoryState / 2.0f;
+        const float release = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
+        const float coef = gr > grState ? attacks[i] : release;
+        grState += (gr - grState) * coef;
+        smoothed[i] = grState;
+
+        const float level = levels[i];
+        fastState += (level - fastState) * fastFollowerCoef;
+        slowState += (level - slowState) * slowFollowerCoef;
+        // fmin (fmax (ahead, 0), 12), a NaN taken as 0
+        const float ahead = fastState - slowState;
+        const float edge = (ahead > 0.0f ? (ahead < 12.0f ? ahead : 12.0f) : 0.0f) / 12.0f;
+        const float liftTarget = amount * kMaxTransientLiftDb * edge;
+        liftState += (liftTarget - liftState) * (liftTarget > liftState ? liftAttackCoef : liftReleaseCoef);
+        lifts[i] = liftState;
+    }
+    grSmoothed = grState;
+    memory = memoryState;
+    fastLevel = fastState;
+    slowLevel = slowState;
+    transientLift = liftState;
 
     // the soft cap, 3 tanh (x / 3)
     for (int i = 0; i < n; ++i)
