@@ -189,8 +189,7 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
         toFrames (l, stereo ? r : l, m);
         ampLanes.addResidual (frameData, m, driveValues.data());
         if (eqActive)
-            for (int i = 0; i < m; ++i)
-                storePair (frameData + 2 * i, eqLanes.process (loadPair (frameData + 2 * i)));
+            eqLanes.process (frameData, m);
         fromFrames (l, r, m);
 
         // PUSH / FLOOD
