@@ -189,8 +189,7 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
         toFrames (l, stereo ? r : l, m);
         ampLanes.addResidual (frameData, m, driveValues.data());
         if (eqActive)
-            for (int i = 0; i < m; ++i)
-                storePair (frameData + 2 * i, eqLanes.process (loadPair (frameData + 2 * i)));
+            eqLanes.process (frameData, m);
         fromFrames (l, r, m);
 
         // PUSH / FLOOD
@@ -206,9 +205,7 @@ void BusEngine::processChunk (float* const* channels, int numChannels, int numSa
         // SPACE
         spaceRamp.fill (spaceValues.data(), m);
         toFrames (l, stereo ? r : l, m);
-        for (int i = 0; i < m; ++i)
-            storePair (frameData + 2 * i,
-                       spaceLanes.process (loadPair (frameData + 2 * i), spaceValues[(std::size_t) i]));
+        spaceLanes.process (frameData, m, spaceValues.data());
         fromFrames (l, r, m);
 
         // MIX, OUTPUT and the correlation sums

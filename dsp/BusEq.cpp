@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tarn::dsp
 {
@@ -119,5 +120,89 @@ void BusEq::updateCoefficients() noexcept
     for (std::size_t ch = 1; ch < filters.size(); ++ch)
         for (std::size_t b = 0; b < reference.size(); ++b)
             filters[ch][b].copyCoefficientsFrom (reference[b]);
+}
+
+//==============================================================================
+BusEq::Lanes::Lanes (const BusEq& eq) noexcept
+{
+    using namespace simd;
+    const auto pairOf = [&eq] (std::size_t a, std::size_t b)
+    {
+        const auto& f = eq.filters;
+        BiquadLanes p;
+        p.b0 = lanes (f[0][a].b0, f[0][a].b0, f[0][b].b0, f[0][b].b0);
+        p.b1 = lanes (f[0][a].b1, f[0][a].b1, f[0][b].b1, f[0][b].b1);
+        p.b2 = lanes (f[0][a].b2, f[0][a].b2, f[0][b].b2, f[0][b].b2);
+        p.a1 = lanes (f[0][a].a1, f[0][a].a1, f[0][b].a1, f[0][b].a1);
+        p.a2 = lanes (f[0][a].a2, f[0][a].a2, f[0][b].a2, f[0][b].a2);
+        p.z1 = lanes (f[0][a].z1, f[1][a].z1, f[0][b].z1, f[1][b].z1);
+        p.z2 = lanes (f[0][a].z2, f[1][a].z2, f[0][b].z2, f[1][b].z2);
+        return p;
+    };
+    lower = pairOf (0, 1);
+    upper = pairOf (2, 3);
+}
+
+void BusEq::Lanes::store (BusEq& eq, int numChannels) const noexcept
+{
+    for (int ch = 0; ch < std::min (numChannels, kMaxChannels); ++ch)
+    {
+        auto& f = eq.filters[(std::size_t) ch];
+        f[0].z1 = simd::lane (lower.z1, ch);
+        f[0].z2 = simd::lane (lower.z2, ch);
+        f[1].z1 = simd::lane (lower.z1, 2 + ch);
+        f[1].z2 = simd::lane (lower.z2, 2 + ch);
+        f[2].z1 = simd::lane (upper.z1, ch);
+        f[2].z2 = simd::lane (upper.z2, ch);
+        f[3].z1 = simd::lane (upper.z1, 2 + ch);
+        f[3].z2 = simd::lane (upper.z2, 2 + ch);
+    }
+}
+
+// At step t the bands take frames t, t - 1, t - 2 and t - 3; a run of n frames
+// takes n + 3 steps, and in the first and last three a band with no frame to
+// take keeps its state. The run works on local copies, whose states stay in
+// registers.
+void BusEq::Lanes::process (float* frames, int n) noexcept
+{
+    using namespace simd;
+    constexpr int kLag = 3; // the top band's frame trails the lowest band's by this many steps
+    const Float4 lowerLag = lanes (0.0f, 0.0f, 1.0f, 1.0f);
+    const Float4 upperLag = lanes (2.0f, 2.0f, 3.0f, 3.0f);
+
+    BiquadLanes lo = lower, hi = upper;
+    Float4 loOut = zero4(), hiOut = zero4(); // the outputs of the step before
+
+    const auto step = [&] (int t, auto everyBand)
+    {
+        constexpr bool full = decltype (everyBand)::value;
+        const Float4 in = full || t < n ? loadPair (frames + 2 * t) : zero4();
+        const Float4 loIn = joinLowHalves (in, loOut);
+        const Float4 hiIn = upperThenLower (loOut, hiOut);
+        const BiquadLanes loBefore = lo, hiBefore = hi;
+        loOut = lo.processSample (loIn);
+        hiOut = hi.processSample (hiIn);
+        if (!full)
+        {
+            const Float4 loOn = framesInRun (t, lowerLag, n), hiOn = framesInRun (t, upperLag, n);
+            lo.z1 = select (loOn, lo.z1, loBefore.z1);
+            lo.z2 = select (loOn, lo.z2, loBefore.z2);
+            hi.z1 = select (hiOn, hi.z1, hiBefore.z1);
+            hi.z2 = select (hiOn, hi.z2, hiBefore.z2);
+        }
+        if (full || t >= kLag)
+            storePair (frames + 2 * (t - kLag), upperHalf (hiOut));
+    };
+
+    int t = 0;
+    for (; t < std::min (kLag, n); ++t)
+        step (t, std::false_type{});
+    for (; t < n; ++t)
+        step (t, std::true_type{});
+    for (; t < n + kLag; ++t)
+        step (t, std::false_type{});
+
+    lower = lo;
+    upper = hi;
 }
 } // namespace tarn::dsp

@@ -51,49 +51,27 @@ public:
     }
 
     //==============================================================================
-    /** The EQ for both channels at once, in the lanes of one register (lane 0 the
-        first channel, lane 1 the second), with the arithmetic of processSample. It
-        works on copies of the states, which store() writes back. */
+    /** The EQ for both channels at once, with the arithmetic of processSample.
+        Each band is a recursion that waits on its own last step, and each band
+        waits on the one below it; so the bands are skewed: at step t the
+        lowest band takes frame t, the next frame t - 1, and so on, and two
+        bands share a register (the lower in lanes 0 and 1, the upper in lanes 2
+        and 3, the first channel in the even lane). It works on copies of the
+        states, which store() writes back. */
     class Lanes
     {
     public:
-        explicit Lanes (const BusEq& eq) noexcept
-        {
-            for (std::size_t b = 0; b < bands.size(); ++b)
-            {
-                const auto& first = eq.filters[0][b];
-                const auto& second = eq.filters[1][b];
-                bands[b] = BiquadLanes (first);
-                bands[b].z1 = simd::lanes (first.z1, second.z1);
-                bands[b].z2 = simd::lanes (first.z2, second.z2);
-            }
-        }
+        explicit Lanes (const BusEq& eq) noexcept;
 
-        /** One frame through the four bands, lowest band first. */
-        simd::Float4 process (simd::Float4 x) noexcept
-        {
-            for (auto& band : bands)
-                x = band.processSample (x);
-            return x;
-        }
+        /** Runs n stereo frames, stored interleaved (left, right, left, right,
+            ...), through the four bands in place. */
+        void process (float* frames, int n) noexcept;
 
         /** Writes the states of the first numChannels lanes back. */
-        void store (BusEq& eq, int numChannels) const noexcept
-        {
-            for (std::size_t b = 0; b < bands.size(); ++b)
-            {
-                eq.filters[0][b].z1 = simd::first (bands[b].z1);
-                eq.filters[0][b].z2 = simd::first (bands[b].z2);
-                if (numChannels > 1)
-                {
-                    eq.filters[1][b].z1 = simd::second (bands[b].z1);
-                    eq.filters[1][b].z2 = simd::second (bands[b].z2);
-                }
-            }
-        }
+        void store (BusEq& eq, int numChannels) const noexcept;
 
     private:
-        std::array<BiquadLanes, kNumEqBands> bands;
+        BiquadLanes lower, upper; // bands 0 and 1, bands 2 and 3
     };
 
 private:

@@ -33,6 +33,16 @@ inline simd::Float4 powerToDecibelsRounded (simd::Float4 power) noexcept
     return simd::log (power) * kTenOverLn10;
 }
 
+/** powerToDecibelsRounded of N vectors at once, power[0..N-1] to out[0..N-1]:
+    their chains of arithmetic overlap. */
+template <int N>
+inline void powerToDecibelsRounded (const simd::Float4* power, simd::Float4* out) noexcept
+{
+    simd::log<N> (power, out);
+    for (int k = 0; k < N; ++k)
+        out[k] = out[k] * kTenOverLn10;
+}
+
 /** 10^(dB / 20): the linear gain of a level change in dB. */
 inline simd::Float4 decibelsToGain (simd::Float4 decibels) noexcept
 {
@@ -44,6 +54,17 @@ inline simd::Float4 decibelsToGain (simd::Float4 decibels) noexcept
 inline simd::Float4 smallDecibelsToGainRounded (simd::Float4 decibels) noexcept
 {
     return simd::expNearZero (decibels * kLn10Over20);
+}
+
+/** smallDecibelsToGainRounded of N vectors at once, decibels[0..N-1] to
+    out[0..N-1]: their chains of arithmetic overlap. */
+template <int N>
+inline void smallDecibelsToGainRounded (const simd::Float4* decibels, simd::Float4* out) noexcept
+{
+    simd::Float4 x[(std::size_t) N];
+    for (int k = 0; k < N; ++k)
+        x[k] = decibels[k] * kLn10Over20;
+    simd::expNearZero<N> (x, out);
 }
 
 /** tanh (x) through one exponential; the input is limited to +-9, beyond which tanh

@@ -84,71 +84,111 @@ void PushCompressor::process (float* left, float* right, int numSamples) noexcep
     jassert (numSamples <= kMaxSamples);
     const int n = std::min (numSamples, kMaxSamples);
 
-    // Each stage runs over the whole run before the next: the recursions
-    // (detector, ballistics, level followers, transient lift, the two ramps) on
-    // their own, the conversions with nothing to wait for. The conversions use
-    // the C library's logf and expf, not the faster forms: WIDTH follows PUSH,
-    // and its band followers switch at fixed energies (the -60 dB floor, the
-    // fast energy passing the slow one), so a difference in the last place of
-    // the glued signal can move such a switch by a sample and change the widened
-    // side by far more than the difference itself.
+    // The recursions (detector, ballistics, level followers, transient lift,
+    // the two ramps) run on their own, the conversions with nothing to wait
+    // for. The conversions use the C library's logf and expf, not the faster
+    // forms: WIDTH follows PUSH, and its band followers switch at fixed
+    // energies (the -60 dB floor, the fast energy passing the slow one), so a
+    // difference in the last place of the glued signal can move such a switch
+    // by a sample and change the widened side by far more than the difference
+    // itself.
     alignas (16) float levels[kMaxSamples];
     alignas (16) float smoothed[kMaxSamples];
     alignas (16) float lifts[kMaxSamples];
+    alignas (16) float targets[kMaxSamples];
+    alignas (16) float attacks[kMaxSamples];
 
     // detector: the mean square of both channels (one channel: x squared)
     float env = envelope;
-    for (int i = 0; i < n; ++i)
+    const auto detect = [&] (int i)
     {
         const float xL = left[i];
         const float xR = right != nullptr ? right[i] : xL;
         const float meanSquare = (xL * xL + xR * xR) / 2.0f;
         env += (meanSquare - env) * detectorCoef;
         levels[i] = env;
+    };
+
+    // the level, then the static curve, 2:1 above the threshold with a 6 dB
+    // soft knee, and the attack coefficient each reduction would take: all
+    // depend on the detector alone, so they form passes with nothing to wait for
+    const auto convert = [&] (int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            levels[i] = std::log (levels[i] + 1.0e-20f) * kTenOverLn10 + levelOffset;
+
+        for (int i = from; i < to; ++i)
+        {
+            const float over = levels[i] + 18.0f;
+            float gr = 0.0f;
+            if (over >= 3.0f)
+                gr = over / 2.0f;
+            else if (over > -3.0f)
+                gr = (over + 3.0f) * (over + 3.0f) / 24.0f;
+            targets[i] = gr;
+
+            // attack quickens from 60 towards 30 ms as the reduction grows
+            const float a = gr > 6.0f ? 1.0f : gr / 6.0f;
+            attacks[i] = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * a;
+        }
+    };
+
+    // The ballistics, and beside them the transient edges (how far the fast
+    // level runs ahead of the slow one): two recursions that do not wait on
+    // each other. Release slows from 80 towards 350 ms after sustained
+    // reduction.
+    float grState = grSmoothed, memoryState = memory;
+    float fastState = fastLevel, slowState = slowLevel, liftState = transientLift;
+    const auto follow = [&] (int i)
+    {
+        const float gr = targets[i];
+        memoryState += (grState - memoryState) * memoryCoef;
+        const float r = memoryState > 2.0f ? 1.0f : memoryState / 2.0f;
+        const float release = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
+        const float coef = gr > grState ? attacks[i] : release;
+        grState += (gr - grState) * coef;
+        smoothed[i] = grState;
+
+        const float level = levels[i];
+        fastState += (level - fastState) * fastFollowerCoef;
+        slowState += (level - slowState) * slowFollowerCoef;
+        // fmin (fmax (ahead, 0), 12), a NaN taken as 0
+        const float ahead = fastState - slowState;
+        const float edge = (ahead > 0.0f ? (ahead < 12.0f ? ahead : 12.0f) : 0.0f) / 12.0f;
+        const float liftTarget = amount * kMaxTransientLiftDb * edge;
+        liftState += (liftTarget - liftState) * (liftTarget > liftState ? liftAttackCoef : liftReleaseCoef);
+        lifts[i] = liftState;
+    };
+
+    // The run in segments: the detector on one segment runs beside the
+    // followers on the segment before, so that the three recursions overlap.
+    constexpr int kSegment = 8;
+    int done = std::min (kSegment, n); // frames through the detector
+    for (int i = 0; i < done; ++i)
+        detect (i);
+    convert (0, done);
+    for (int from = 0; from < n; from += kSegment)
+    {
+        const int to = std::min (from + kSegment, n);
+        const int next = std::min (to + kSegment, n);
+        int i = from;
+        for (; i < to && done < next; ++i, ++done)
+        {
+            detect (done);
+            follow (i);
+        }
+        for (; i < to; ++i)
+            follow (i);
+        for (; done < next; ++done)
+            detect (done);
+        convert (to, next);
     }
     envelope = env;
-
-    for (int i = 0; i < n; ++i)
-        levels[i] = std::log (levels[i] + 1.0e-20f) * kTenOverLn10 + levelOffset;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float level = levels[i];
-        const float over = level + 18.0f;
-
-        // 2:1 above the threshold, 6 dB soft knee
-        float gr = 0.0f;
-        if (over >= 3.0f)
-            gr = over / 2.0f;
-        else if (over > -3.0f)
-            gr = (over + 3.0f) * (over + 3.0f) / 24.0f;
-
-        // attack quickens from 60 towards 30 ms as the reduction grows; release slows
-        // from 80 towards 350 ms after sustained reduction
-        memory += (grSmoothed - memory) * memoryCoef;
-        float coef;
-        if (gr > grSmoothed)
-        {
-            const float a = gr > 6.0f ? 1.0f : gr / 6.0f;
-            coef = slowAttackCoef + (fastAttackCoef - slowAttackCoef) * a;
-        }
-        else
-        {
-            const float r = memory > 2.0f ? 1.0f : memory / 2.0f;
-            coef = fastReleaseCoef + (slowReleaseCoef - fastReleaseCoef) * r;
-        }
-        grSmoothed += (gr - grSmoothed) * coef;
-        smoothed[i] = grSmoothed;
-
-        // transient edges: how far the fast level runs ahead of the slow one
-        fastLevel += (level - fastLevel) * fastFollowerCoef;
-        slowLevel += (level - slowLevel) * slowFollowerCoef;
-        const float edge = std::fmin (std::fmax (fastLevel - slowLevel, 0.0f), 12.0f) / 12.0f;
-        const float liftTarget = amount * kMaxTransientLiftDb * edge;
-        transientLift +=
-            (liftTarget - transientLift) * (liftTarget > transientLift ? liftAttackCoef : liftReleaseCoef);
-        lifts[i] = transientLift;
-    }
+    grSmoothed = grState;
+    memory = memoryState;
+    fastLevel = fastState;
+    slowLevel = slowState;
+    transientLift = liftState;
 
     // the soft cap, 3 tanh (x / 3)
     for (int i = 0; i < n; ++i)

@@ -167,6 +167,18 @@ inline namespace sse2
     {
         return {_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1))};
     }
+    /** (a3, b0, b1, b2): b moved up one lane, the last lane of a entering at
+        lane 0 (a chain of filters, each lane one frame behind the lane before). */
+    inline Float4 shiftInLast (Float4 a, Float4 b) noexcept
+    {
+        const __m128 t = _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (0, 0, 3, 3));
+        return {_mm_shuffle_ps (t, b.v, _MM_SHUFFLE (2, 1, 2, 0))};
+    }
+    /** (a3, a2, a1, a0). */
+    inline Float4 reverseLanes (Float4 a) noexcept
+    {
+        return {_mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3))};
+    }
     /** The four lanes added one by one to 0, as a loop over them would. */
     inline float sumLanes (Float4 a) noexcept
     {
@@ -395,6 +407,14 @@ inline namespace portable
     {
         return {{a.v[1], a.v[3], b.v[1], b.v[3]}};
     }
+    inline Float4 shiftInLast (Float4 a, Float4 b) noexcept
+    {
+        return {{a.v[3], b.v[0], b.v[1], b.v[2]}};
+    }
+    inline Float4 reverseLanes (Float4 a) noexcept
+    {
+        return {{a.v[3], a.v[2], a.v[1], a.v[0]}};
+    }
     inline float sumLanes (Float4 a) noexcept
     {
         return (((0.0f + a.v[0]) + a.v[1]) + a.v[2]) + a.v[3];
@@ -556,19 +576,38 @@ inline Float4 clamp (Float4 x, float lo, float hi) noexcept
     return min (max (x, broadcast (lo)), broadcast (hi));
 }
 
+/** For a chain of filters skewed over a run of n frames, in which at step t the
+    lane k takes frame t - lag[k]: all bits set in the lanes whose frame lies in
+    0..n-1 (the other lanes have no frame to take and keep their state). */
+inline Float4 framesInRun (int t, Float4 lag, int n) noexcept
+{
+    const Float4 frame = broadcast ((float) t) - lag;
+    return select (greaterThan (frame, broadcast (-0.5f)), lessThan (frame, broadcast ((float) n - 0.5f)),
+                   zero4());
+}
+
 //==============================================================================
 /** e^x for |x| <= 0.25, rounded once from a double-precision result accurate to
     about 1e-11 (its series to x^8), so each lane is the correctly rounded value
-    except in cases too rare to matter (1 unit in the last place at most). */
-inline Float4 expNearZero (Float4 x) noexcept
+    except in cases too rare to matter (1 unit in the last place at most). This
+    form takes N vectors at once, x[0..N-1] to out[0..N-1]: their halves step
+    together, so that their chains of arithmetic overlap. */
+template <int N>
+inline void expNearZero (const Float4* x, Float4* out) noexcept
 {
-    // both halves step together, so that their two chains of arithmetic overlap
-    const Double2 xl = lowToDouble (x), xh = highToDouble (x);
-    Double2 pl = broadcast2 (1.0 / 40320.0), ph = pl;
+    constexpr auto kHalves = (std::size_t) (2 * N);
+    Double2 xs[kHalves], p[kHalves];
+    for (int k = 0; k < N; ++k)
+    {
+        xs[2 * k] = lowToDouble (x[k]);
+        xs[2 * k + 1] = highToDouble (x[k]);
+    }
+    for (auto& q : p)
+        q = broadcast2 (1.0 / 40320.0);
     const auto horner = [&] (double c)
     {
-        pl = pl * xl + broadcast2 (c);
-        ph = ph * xh + broadcast2 (c);
+        for (int h = 0; h < 2 * N; ++h)
+            p[h] = p[h] * xs[h] + broadcast2 (c);
     };
     horner (1.0 / 5040.0);
     horner (1.0 / 720.0);
@@ -578,33 +617,53 @@ inline Float4 expNearZero (Float4 x) noexcept
     horner (0.5);
     horner (1.0);
     horner (1.0);
-    return toFloat (pl, ph);
+    for (int k = 0; k < N; ++k)
+        out[k] = toFloat (p[2 * k], p[2 * k + 1]);
+}
+
+/** e^x of one vector (see above). */
+inline Float4 expNearZero (Float4 x) noexcept
+{
+    Float4 r;
+    expNearZero<1> (&x, &r);
+    return r;
 }
 
 /** The natural logarithm of four positive normal floats, rounded once from a
     double-precision result accurate to about 1e-13, so each lane is the
     correctly rounded value except in cases too rare to matter (1 unit in the
-    last place at most). */
-inline Float4 log (Float4 x) noexcept
+    last place at most). This form takes N vectors at once, x[0..N-1] to
+    out[0..N-1]: their halves step together, so that their chains of arithmetic
+    overlap. */
+template <int N>
+inline void log (const Float4* x, Float4* out) noexcept
 {
     // x = m 2^k, m in [sqrt(1/2), sqrt(2)); ln m = 2 atanh (s), s = (m - 1) / (m + 1),
-    // |s| < 0.172, by its series to s^15; both halves step together, so that
-    // their two chains of arithmetic overlap
+    // |s| < 0.172, by its series to s^15
     constexpr double kLn2 = 0.6931471805599453;
 
-    Float4 m, k;
-    splitMantissa (x, m, k);
-
     const Double2 one = broadcast2 (1.0);
-    const Double2 ml = lowToDouble (m), mh = highToDouble (m);
-    const Double2 sl = (ml - one) / (ml + one), sh = (mh - one) / (mh + one);
-    const Double2 zl = sl * sl, zh = sh * sh;
-
-    Double2 pl = broadcast2 (1.0 / 15.0), ph = pl;
+    constexpr auto kHalves = (std::size_t) (2 * N);
+    Double2 ks[kHalves], s[kHalves], z[kHalves], p[kHalves];
+    for (int j = 0; j < N; ++j)
+    {
+        Float4 m, k;
+        splitMantissa (x[j], m, k);
+        ks[2 * j] = lowToDouble (k);
+        ks[2 * j + 1] = highToDouble (k);
+        const Double2 ml = lowToDouble (m), mh = highToDouble (m);
+        s[2 * j] = (ml - one) / (ml + one);
+        s[2 * j + 1] = (mh - one) / (mh + one);
+    }
+    for (int h = 0; h < 2 * N; ++h)
+    {
+        z[h] = s[h] * s[h];
+        p[h] = broadcast2 (1.0 / 15.0);
+    }
     const auto horner = [&] (Double2 c)
     {
-        pl = pl * zl + c;
-        ph = ph * zh + c;
+        for (int h = 0; h < 2 * N; ++h)
+            p[h] = p[h] * z[h] + c;
     };
     horner (broadcast2 (1.0 / 13.0));
     horner (broadcast2 (1.0 / 11.0));
@@ -613,8 +672,17 @@ inline Float4 log (Float4 x) noexcept
     horner (broadcast2 (1.0 / 5.0));
     horner (broadcast2 (1.0 / 3.0));
     horner (one);
-    return toFloat (lowToDouble (k) * broadcast2 (kLn2) + (sl + sl) * pl,
-                    highToDouble (k) * broadcast2 (kLn2) + (sh + sh) * ph);
+    for (int j = 0; j < N; ++j)
+        out[j] = toFloat (ks[2 * j] * broadcast2 (kLn2) + (s[2 * j] + s[2 * j]) * p[2 * j],
+                          ks[2 * j + 1] * broadcast2 (kLn2) + (s[2 * j + 1] + s[2 * j + 1]) * p[2 * j + 1]);
+}
+
+/** The natural logarithm of one vector (see above). */
+inline Float4 log (Float4 x) noexcept
+{
+    Float4 r;
+    log<1> (&x, &r);
+    return r;
 }
 
 /** e^x in single precision, within one unit in the last place (not correctly

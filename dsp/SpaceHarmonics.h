@@ -72,56 +72,35 @@ public:
     }
 
     //==============================================================================
-    /** SPACE for both channels at once, in the lanes of one register: lane 0 runs
-        the first channel, lane 1 the second, with the arithmetic of processSample.
-        It works on copies of the states, which store() writes back. */
+    /** SPACE for both channels at once, with the arithmetic of processSample:
+        lane 0 runs the first channel, lane 1 the second. The band filters run
+        first, as a chain skewed over the frames (each section a frame behind
+        the one before, so that none waits on another within a step), then the
+        generators, frame by frame. It works on copies of the states, which
+        store() writes back. */
     class Lanes
     {
     public:
         explicit Lanes (const SpaceHarmonics& space) noexcept;
 
-        /** One frame at the current SPACE amount. */
-        simd::Float4 process (simd::Float4 x, float amount) noexcept
-        {
-            using namespace simd;
-
-            // the low cascade in lanes 0 and 1, the first three sections of the
-            // high one in lanes 2 and 3, then the rest of the high one
-            Float4 bands = joinLowHalves (x, x);
-            for (auto& f : sharedCascade)
-                bands = f.processSample (bands);
-            Float4 high = upperHalf (bands);
-            for (auto& f : highTail)
-                high = f.processSample (high);
-
-            if (amount <= kBypassAmount)
-            {
-                dcState += 2.0f * dcCoef * (zero4() - dcState);
-                return x;
-            }
-
-            // the clipper on both bands at once: low in lanes 0 and 1, high in 2 and 3
-            const Float4 uL = 2.2f * bands;
-            const Float4 uH = 2.6f * high;
-            const Float4 clipped = rationalTanh (joinLowHalves (uL, uH));
-
-            const Float4 p = uL * clipped;
-            const Float4 e = (1.0f - evenMix) * p + evenMix * p * p;
-            const Float4 eHp = e - onePole (dcState, e, dcCoef);
-
-            const Float4 r1 = upperHalf (clipped) - uH;
-            const Float4 r2 = 0.35f * (rationalTanh (1.7f * uH) - 1.7f * uH);
-            const Float4 o = (1.0f - oddMix) * r1 + oddMix * r2;
-
-            return x + amount * (evenGain * eHp + oddGain * o);
-        }
+        /** Runs n stereo frames, stored interleaved (left, right, left, right,
+            ...), in place, frame i at the SPACE amount amounts[i]. */
+        void process (float* frames, int n, const float* amounts) noexcept;
 
         /** Writes the states of the first numChannels lanes back. */
         void store (SpaceHarmonics& space, int numChannels) const noexcept;
 
     private:
+        /** Frames a run of process takes at most. */
+        static constexpr int kMaxRun = 64;
+
+        void processRun (float* frames, int n, const float* amounts) noexcept;
+        void generate (float* frame, simd::Float4 bands, float amount, simd::Float4& dc) const noexcept;
+        void generatePair (float* twoFrames, simd::Float4 bandsA, simd::Float4 bandsB, float amountA,
+                           float amountB, simd::Float4& dc) const noexcept;
+
         std::array<BiquadLanes, 3> sharedCascade;
-        std::array<BiquadLanes, 2> highTail;
+        BiquadLanes highTail; // the two last sections of the high cascade, the first in lanes 0 and 1
         simd::Float4 dcState, dcCoef;
         simd::Float4 evenMix, oddMix, evenGain, oddGain;
     };

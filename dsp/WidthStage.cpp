@@ -6,6 +6,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <type_traits>
+
 namespace tarn::dsp
 {
 namespace
@@ -58,51 +61,137 @@ void WidthStage::reset() noexcept
 }
 
 //==============================================================================
+// The side runs through a chain of filters, each waiting on the one before it,
+// and every filter is a recursion that waits on its own last step. So the
+// chain is skewed: at step t the first crossover section takes frame t and the
+// second frame t - 1 (the two share one register, a section per pair of
+// lanes), and the three one-pole splits take frames t - 1, t - 2 and t - 3 (one
+// per lane of a second register, each lane's input the previous step's
+// high-pass remainder of the lane below). Band k is then the frame t - 1 - k of
+// step t, and the energy and boost recursions run on these skewed steps lane by
+// lane; the levels are gathered frame by frame only at the end. A run of n
+// frames takes n + kChainLag steps; in the first and last few, a lane with no
+// frame to take keeps its state. Every lane's arithmetic is that of the plain
+// per-frame chain, in the same order.
+namespace
+{
+    constexpr int kChainLag = 4;   // the last band's frame trails the first section's by this many steps
+    constexpr int kLevelGroup = 8; // steps whose level conversions run side by side
+
+} // namespace
+
 void WidthStage::process (float* left, float* right, int numSamples, const float* w,
                           const float* engage) noexcept
 {
     using namespace simd;
     jassert (numSamples <= kMaxSamples);
     const int n = std::min (numSamples, kMaxSamples);
+    const int steps = n + kChainLag;
+    constexpr int kMaxSteps = kMaxSamples + kChainLag;
 
-    // Stage by stage over the run: the filters and the energy and boost
-    // recursions on their own, the level conversions with nothing to wait for.
-    alignas (16) float sideLow[kMaxSamples];
-    alignas (16) float newSide[kMaxSamples];
-    Float4 bands[kMaxSamples];
-    Float4 fast[kMaxSamples];
-    Float4 slow[kMaxSamples];
+    // the side of each frame (0 past the run), and the widths with kChainLag
+    // zeros before the run and after it
+    alignas (16) float sides[kMaxSteps];
+    alignas (16) float widths[kMaxSamples + 2 * kChainLag];
+    for (int i = 0; i < n; ++i)
+        sides[i] = (left[i] - right[i]) / 2.0f;
+    std::fill (sides + n, sides + steps, 0.0f);
+    std::fill (widths, widths + kChainLag, 0.0f);
+    std::copy (w, w + n, widths + kChainLag);
+    std::fill (widths + kChainLag + n, widths + steps + kChainLag, 0.0f);
+
+    // per step: the crossover's outputs (the sections' low-pass and high-pass of
+    // frames t and t - 1), the four bands and their fast and slow energies
+    alignas (16) float crossed[4 * kMaxSteps];
+    Float4 bands[kMaxSteps];
+    Float4 fast[kMaxSteps];
+    Float4 slow[kMaxSteps];
 
     // the side split at 130 Hz by a fourth-order Linkwitz-Riley crossover (its
-    // low-pass in lane 0, its high-pass in lane 1), and above it into four bands,
-    // each followed by a fast and a slow energy
-    std::array<BiquadLanes, 2> crossover;
-    for (std::size_t k = 0; k < crossover.size(); ++k)
-        crossover[k] = BiquadLanes::pair (lowPass[k], highPass[k]);
+    // low-pass in lanes 0 and 2, its high-pass in lanes 1 and 3), and above it
+    // into four bands, each followed by a fast and a slow energy
+    BiquadLanes crossover;
+    crossover.b0 = lanes (lowPass[0].b0, highPass[0].b0, lowPass[1].b0, highPass[1].b0);
+    crossover.b1 = lanes (lowPass[0].b1, highPass[0].b1, lowPass[1].b1, highPass[1].b1);
+    crossover.b2 = lanes (lowPass[0].b2, highPass[0].b2, lowPass[1].b2, highPass[1].b2);
+    crossover.a1 = lanes (lowPass[0].a1, highPass[0].a1, lowPass[1].a1, highPass[1].a1);
+    crossover.a2 = lanes (lowPass[0].a2, highPass[0].a2, lowPass[1].a2, highPass[1].a2);
+    crossover.z1 = lanes (lowPass[0].z1, highPass[0].z1, lowPass[1].z1, highPass[1].z1);
+    crossover.z2 = lanes (lowPass[0].z2, highPass[0].z2, lowPass[1].z2, highPass[1].z2);
 
-    for (int i = 0; i < n; ++i)
+    // lane 3 of the splits runs no filter: its coefficient and state stay 0
+    Float4 splitState = lanes (split[0].state, split[1].state, split[2].state, 0.0f);
+    const Float4 splitCoef = lanes (split[0].coef, split[1].coef, split[2].coef, 0.0f);
+    const Float4 lastLane = greaterThan (lanes (0.0f, 0.0f, 0.0f, 1.0f), broadcast (0.5f));
+    const Float4 crossLag = lanes (0.0f, 0.0f, 1.0f, 1.0f);
+    const Float4 bandLag = lanes (1.0f, 2.0f, 3.0f, 4.0f);
+
+    Float4 fastE = fastEnergy, slowE = slowEnergy;
+    Float4 lastCrossed = zero4(); // the step before's crossover outputs
+    Float4 remainders = zero4();  // the step before's split inputs less their outputs
+
+    const auto step = [&] (int t, auto everyLane)
     {
-        const Float4 split2 =
-            crossover[1].processSample (crossover[0].processSample (broadcast ((left[i] - right[i]) / 2.0f)));
-        sideLow[i] = first (split2);
-        const float sideHigh = second (split2);
+        constexpr bool full = decltype (everyLane)::value;
 
-        const float b0 = split[0].processSample (sideHigh);
-        const float h1 = sideHigh - b0;
-        const float b1 = split[1].processSample (h1);
-        const float h2 = h1 - b1;
-        const float b2 = split[2].processSample (h2);
-        bands[i] = lanes (b0, b1, b2, h2 - b2);
+        const BiquadLanes crossBefore = crossover;
+        const Float4 y = crossover.processSample (joinLowHalves (broadcast (sides[t]), lastCrossed));
+        if (!full)
+        {
+            const Float4 on = framesInRun (t, crossLag, n);
+            crossover.z1 = select (on, crossover.z1, crossBefore.z1);
+            crossover.z2 = select (on, crossover.z2, crossBefore.z2);
+        }
+        store (crossed + 4 * t, y);
+        lastCrossed = y;
 
-        const Float4 energy = bands[i] * bands[i];
-        fastEnergy += (energy - fastEnergy) * fastEnergyCoef;
-        slowEnergy += (energy - slowEnergy) * slowEnergyCoef;
-        fast[i] = fastEnergy + 1.0e-20f;
-        slow[i] = slowEnergy + 1.0e-20f;
-    }
+        // the high side of frame t - 1 enters the splits; each remainder
+        // moves up to the next split, the last one is the top band
+        const Float4 x = shiftInLast (y, remainders);
+        const Float4 splitBefore = splitState;
+        const Float4 b = onePole (splitState, x, splitCoef);
+        remainders = x - b;
+        const Float4 band = select (lastLane, x, b);
+        bands[t] = band;
 
-    for (std::size_t k = 0; k < crossover.size(); ++k)
-        crossover[k].storePair (lowPass[k], highPass[k]);
+        const Float4 energy = band * band;
+        const Float4 fastBefore = fastE, slowBefore = slowE;
+        fastE += (energy - fastE) * fastEnergyCoef;
+        slowE += (energy - slowE) * slowEnergyCoef;
+        if (!full)
+        {
+            const Float4 on = framesInRun (t, bandLag, n);
+            splitState = select (on, splitState, splitBefore);
+            fastE = select (on, fastE, fastBefore);
+            slowE = select (on, slowE, slowBefore);
+        }
+        fast[t] = fastE + 1.0e-20f;
+        slow[t] = slowE + 1.0e-20f;
+    };
+
+    using Yes = std::true_type;
+    using No = std::false_type;
+    int t = 0;
+    for (; t < std::min (kChainLag, n); ++t)
+        step (t, No{});
+    for (; t < n; ++t)
+        step (t, Yes{});
+    for (; t < steps; ++t)
+        step (t, No{});
+
+    lowPass[0].z1 = lane (crossover.z1, 0);
+    highPass[0].z1 = lane (crossover.z1, 1);
+    lowPass[1].z1 = lane (crossover.z1, 2);
+    highPass[1].z1 = lane (crossover.z1, 3);
+    lowPass[0].z2 = lane (crossover.z2, 0);
+    highPass[0].z2 = lane (crossover.z2, 1);
+    lowPass[1].z2 = lane (crossover.z2, 2);
+    highPass[1].z2 = lane (crossover.z2, 3);
+    split[0].state = lane (splitState, 0);
+    split[1].state = lane (splitState, 1);
+    split[2].state = lane (splitState, 2);
+    fastEnergy = fastE;
+    slowEnergy = slowE;
 
     // Transient boost of each band: up to 2 dB while its short-term energy runs
     // more than 3 dB above its long-term energy. With d = fast level - (slow
@@ -110,38 +199,75 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
     // energy does not exceed the slow one, or below -60 dB. (The level is taken
     // with the nearly correctly rounded logarithm: the boost reaches SPACE's
     // low band, whose filters magnify differences in the last place.)
-    // (The logarithm is a pass of its own: its arithmetic is a long chain per
-    // sample, and with nothing after it in the loop many samples are under way
-    // at once.)
-    Float4 over[kMaxSamples];
-    for (int i = 0; i < n; ++i)
-        over[i] = powerToDecibelsRounded (fast[i] / slow[i]) - 3.0f;
-    for (int i = 0; i < n; ++i)
+    // (The logarithm runs on kLevelGroup steps at once, so that their long
+    // chains of arithmetic overlap, and the boost's recursion, which waits on
+    // its own last step, runs on a group while the logarithms of the next are
+    // under way.) Step 0 holds no band's frame.
+    Float4 boost = boostDb;
+    const auto boostGroup = [&] (int i, auto count)
     {
-        const Float4 d = over[i];
-        const Float4 knee = select (lessThan (d, broadcast (3.0f)), (d + 3.0f) * (d + 3.0f) / 12.0f, d);
-        const Float4 rising =
-            select (greaterThan (fast[i], broadcast (kFloorEnergy)), greaterThan (fast[i], slow[i]), zero4());
-        fast[i] = select (rising, 2.0f * rationalTanh (0.5f * knee), zero4());
-    }
-
-    for (int i = 0; i < n; ++i)
-    {
-        const Float4 target = fast[i];
-        boostDb += (target - boostDb) * select (greaterThan (target, boostDb), attackCoef, releaseCoef);
-        slow[i] = boostDb;
-    }
-
-    // the upper side grows by up to 30 % and each band by its boost
-    for (int i = 0; i < n; ++i)
-    {
-        newSide[i] = 0.0f;
-        if (engage[i] > 0.0f)
+        constexpr int kCount = decltype (count)::value;
+        Float4 ratio[(std::size_t) kCount], over[(std::size_t) kCount];
+        for (int k = 0; k < kCount; ++k)
+            ratio[k] = fast[i + k] / slow[i + k];
+        powerToDecibelsRounded<kCount> (ratio, over);
+        for (int k = 0; k < kCount; ++k)
         {
-            // the boost is at most 2 dB, and w at most 1
-            const float upper = sumLanes (bands[i] * smallDecibelsToGainRounded (slow[i] * w[i]));
-            newSide[i] = sideLow[i] + (1.0f + 0.3f * w[i]) * upper;
+            const Float4 d = over[k] - 3.0f;
+            const Float4 knee = select (lessThan (d, broadcast (3.0f)), (d + 3.0f) * (d + 3.0f) / 12.0f, d);
+            const Float4 rising = select (greaterThan (fast[i + k], broadcast (kFloorEnergy)),
+                                          greaterThan (fast[i + k], slow[i + k]), zero4());
+            fast[i + k] = select (rising, 2.0f * rationalTanh (0.5f * knee), zero4());
         }
+
+        for (int k = 0; k < kCount; ++k)
+        {
+            const int at = i + k;
+            const Float4 target = fast[at];
+            const Float4 before = boost;
+            boost += (target - boost) * select (greaterThan (target, boost), attackCoef, releaseCoef);
+            if (at < kChainLag || at > n)
+                boost = select (framesInRun (at, bandLag, n), boost, before);
+            slow[at] = boost;
+        }
+    };
+    for (t = 1; t + kLevelGroup <= steps; t += kLevelGroup)
+        boostGroup (t, std::integral_constant<int, kLevelGroup>{});
+    for (; t < steps; ++t)
+        boostGroup (t, std::integral_constant<int, 1>{});
+    boostDb = boost;
+
+    // the upper side grows by up to 30 % and each band by its boost (at most
+    // 2 dB, and w at most 1); the bands of frame j come from steps j + 1 to
+    // j + 4, and so do the widths of their lanes
+    alignas (16) float newSide[kMaxSamples];
+    std::fill (newSide, newSide + n, 0.0f);
+    if (std::any_of (engage, engage + n, [] (float e) { return e > 0.0f; }))
+    {
+        alignas (16) float boosted[4 * kMaxSteps];
+        const auto gains = [&] (int i, auto count)
+        {
+            constexpr int kCount = decltype (count)::value;
+            Float4 decibels[(std::size_t) kCount], gain[(std::size_t) kCount];
+            for (int k = 0; k < kCount; ++k)
+                decibels[k] = slow[i + k] * reverseLanes (load (widths + i + k));
+            smallDecibelsToGainRounded<kCount> (decibels, gain);
+            for (int k = 0; k < kCount; ++k)
+                store (boosted + 4 * (i + k), bands[i + k] * gain[k]);
+        };
+        for (t = 1; t + kLevelGroup <= steps; t += kLevelGroup)
+            gains (t, std::integral_constant<int, kLevelGroup>{});
+        for (; t < steps; ++t)
+            gains (t, std::integral_constant<int, 1>{});
+
+        for (int j = 0; j < n; ++j)
+            if (engage[j] > 0.0f)
+            {
+                const float upper =
+                    (((0.0f + boosted[4 * (j + 1)]) + boosted[4 * (j + 2) + 1]) + boosted[4 * (j + 3) + 2]) +
+                    boosted[4 * (j + 4) + 3];
+                newSide[j] = crossed[4 * (j + 1) + 2] + (1.0f + 0.3f * w[j]) * upper;
+            }
     }
 
     // Even at a width of 0 the rebuilt side is the crossover's all-pass of the

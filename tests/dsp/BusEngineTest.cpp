@@ -443,7 +443,7 @@ TEST_F (BusEngineTest, PerSampleAndPerPieceProcessingAreIdentical)
     auto pieces = input;
     renderBus (engine, p, pieces, 512);
 
-    for (const int pieceSize : {1, 37})
+    for (const int pieceSize : {1, 5, 8, 37, 63})
     {
         BusEngine other;
         other.prepare (kRate, 2, 512);

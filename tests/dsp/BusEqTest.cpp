@@ -93,3 +93,48 @@ TEST (BusEq, GainsGlideThenSnap)
     EXPECT_EQ (eq.getSmoothedGain (0), 0.0f);
     EXPECT_FALSE (eq.isActive());
 }
+
+// Runs of frames, whose bands are skewed over the run (each band a frame behind the
+// one below it), give exactly what the sample-by-sample EQ gives, on runs of any
+// length, shorter than the skew included, mono and stereo.
+TEST (BusEq, RunsOfFramesGiveWhatTheSampleBySampleEqGives)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const std::array<float, kNumEqBands> gains{5.0f, -4.0f, 3.5f, -6.0f};
+    for (const int channels : {1, 2})
+        for (const int run : {1, 2, 3, 4, 5, 37, 64, 65})
+        {
+            SCOPED_TRACE (::testing::Message() << channels << " channels, runs of " << run);
+            BusEq inRuns, bySample;
+            for (auto* eq : {&inRuns, &bySample})
+            {
+                eq->prepare (kRate, channels);
+                eq->beginPiece (gains, 512);
+            }
+
+            Noise noise (11);
+            std::vector<float> frames ((size_t) (2 * run)), expected ((size_t) (2 * run));
+            for (int frame = 0; frame < 1200;)
+            {
+                for (int i = 0; i < run; ++i, ++frame)
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto k = (size_t) (2 * i + ch);
+                        const float x = ch < channels ? sine (90.0, 0.5, frame, kRate, ch) + noise.next (0.5f)
+                                                      : frames[k - 1];
+                        frames[k] = x;
+                        if (ch < channels)
+                            expected[k] = bySample.processSample (ch, x);
+                    }
+
+                BusEq::Lanes lanes (inRuns);
+                lanes.process (frames.data(), run);
+                lanes.store (inRuns, channels);
+
+                for (size_t k = 0; k < (size_t) run; ++k)
+                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                        ASSERT_EQ (frames[2 * k + ch], expected[2 * k + ch])
+                            << "frame " << frame - run + (int) k;
+            }
+        }
+}

@@ -10,7 +10,7 @@ namespace tarn::dsp::test
 namespace // each of the two files gets its own copy, of its own form
 {
     /** Results simdArithmetic writes. */
-    constexpr int kArithmeticResults = 60;
+    constexpr int kArithmeticResults = 68;
 
     /** Applies each lane operation to a and b on its own; writes kArithmeticResults
         results to out. */
@@ -31,7 +31,9 @@ namespace // each of the two files gets its own copy, of its own form
                                   select (finite (x), x, y),
                                   evenLanes (interleaveLow (x, y), interleaveHigh (x, y)),
                                   oddLanes (joinLowHalves (x, y), upperHalf (y)),
-                                  upperThenLower (x, y)};
+                                  upperThenLower (x, y),
+                                  shiftInLast (x, y),
+                                  reverseLanes (x)};
         for (const auto& r : results)
         {
             store (out, r);

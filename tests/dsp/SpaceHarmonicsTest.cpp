@@ -119,3 +119,67 @@ TEST (SpaceHarmonics, VoicingChangesTheHarmonics)
     }
     EXPECT_GT (difference, 1.0e-3);
 }
+
+// Runs of frames, whose band filters are skewed over the run and whose generators take
+// two heard frames at a time, give exactly what the sample-by-sample SPACE gives: at
+// an amount per frame that keeps crossing the bypass (so that a heard frame often
+// meets a passed one), on runs of any length, odd ones and those shorter than the
+// skew included, mono and stereo.
+TEST (SpaceHarmonics, RunsOfFramesGiveWhatTheSampleBySampleSpaceGives)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto amountAt = [] (int frame)
+    {
+        switch (frame % 5)
+        {
+            case 0:
+                return 0.0f;
+            case 2:
+                return std::nextafter (1.0e-6f, 1.0f);
+            default:
+                return (frame / 400) % 3 == 2 ? 0.0f : 0.9f;
+        }
+    };
+
+    for (const int channels : {1, 2})
+        for (const int run : {1, 2, 3, 4, 5, 37, 64, 65, 130})
+        {
+            SCOPED_TRACE (::testing::Message() << channels << " channels, runs of " << run);
+            SpaceHarmonics inRuns, bySample;
+            for (auto* space : {&inRuns, &bySample})
+            {
+                space->prepare (kRate, channels);
+                space->setVoicing (SpaceVoicing::fromSeed (99));
+            }
+
+            Noise noise (13);
+            std::vector<float> frames ((size_t) (2 * run)), expected ((size_t) (2 * run)),
+                amounts ((size_t) run);
+            for (int frame = 0; frame < 1500;)
+            {
+                for (int i = 0; i < run; ++i, ++frame)
+                {
+                    amounts[(size_t) i] = amountAt (frame);
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        const auto k = (size_t) (2 * i + ch);
+                        const float x = ch < channels
+                                            ? sine (150.0, 0.6, frame, kRate, ch) + noise.next (0.3f)
+                                            : frames[k - 1];
+                        frames[k] = x;
+                        if (ch < channels)
+                            expected[k] = bySample.processSample (ch, x, amounts[(size_t) i]);
+                    }
+                }
+
+                SpaceHarmonics::Lanes lanes (inRuns);
+                lanes.process (frames.data(), run, amounts.data());
+                lanes.store (inRuns, channels);
+
+                for (size_t k = 0; k < (size_t) run; ++k)
+                    for (size_t ch = 0; ch < (size_t) channels; ++ch)
+                        ASSERT_EQ (frames[2 * k + ch], expected[2 * k + ch])
+                            << "frame " << frame - run + (int) k;
+            }
+        }
+}
