@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr int kRate = 48000;
@@ -55,6 +57,10 @@ struct StemSet
         job.bus.program = "Mix Bus Glue";
         job.outputPath = (folder / "mix.wav").string();
         job.progress = false;
+
+        // the stems on disk before any render, so that none shares the
+        // machine with their writing back
+        ::sync();
     }
 
     ~StemSet() { std::filesystem::remove_all (folder); }
@@ -75,6 +81,12 @@ static void renderEight (benchmark::State& state, bool measure)
 
     for (auto _ : state)
     {
+        // Every render writes a new mix. Replacing the last one would add the
+        // file system's freeing of it (about 19 ms here) to the render.
+        state.PauseTiming();
+        std::filesystem::remove (job.outputPath);
+        state.ResumeTiming();
+
         tarn::render::RenderReport report;
         const auto error = tarn::render::renderJob (job, report);
         if (!error.empty())
