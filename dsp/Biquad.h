@@ -93,6 +93,14 @@ struct BiquadLanes
         return f;
     }
 
+    /** Keeps the states before a step in the lanes that are not on (lanes
+        with no frame to take in a skewed run). */
+    void keepStateWhereOff (simd::Float4 on, const BiquadLanes& before) noexcept
+    {
+        z1 = simd::select (on, z1, before.z1);
+        z2 = simd::select (on, z2, before.z2);
+    }
+
     /** Writes the states of lanes 0 and 1 back to the filters pair() read. */
     void storePair (Biquad& a, Biquad& b) const noexcept
     {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace tarn::dsp
 {
@@ -185,22 +184,14 @@ void BusEq::Lanes::process (float* frames, int n) noexcept
         if (!full)
         {
             const Float4 loOn = framesInRun (t, lowerLag, n), hiOn = framesInRun (t, upperLag, n);
-            lo.z1 = select (loOn, lo.z1, loBefore.z1);
-            lo.z2 = select (loOn, lo.z2, loBefore.z2);
-            hi.z1 = select (hiOn, hi.z1, hiBefore.z1);
-            hi.z2 = select (hiOn, hi.z2, hiBefore.z2);
+            lo.keepStateWhereOff (loOn, loBefore);
+            hi.keepStateWhereOff (hiOn, hiBefore);
         }
         if (full || t >= kLag)
             storePair (frames + 2 * (t - kLag), upperHalf (hiOut));
     };
 
-    int t = 0;
-    for (; t < std::min (kLag, n); ++t)
-        step (t, std::false_type{});
-    for (; t < n; ++t)
-        step (t, std::true_type{});
-    for (; t < n + kLag; ++t)
-        step (t, std::false_type{});
+    forSkewedSteps (n, kLag, step);
 
     lower = lo;
     upper = hi;

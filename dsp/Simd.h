@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Four floats processed as one: the two channels of a stereo pair (the other
 // two lanes unused), or four successive samples of one signal, or the four
@@ -584,6 +586,22 @@ inline Float4 framesInRun (int t, Float4 lag, int n) noexcept
     const Float4 frame = broadcast ((float) t) - lag;
     return select (greaterThan (frame, broadcast (-0.5f)), lessThan (frame, broadcast ((float) n - 0.5f)),
                    zero4());
+}
+
+/** Drives such a chain over a run of n frames whose last lane trails the first
+    by lag steps: step (t, std::true_type) where every lane has its frame (the
+    middle of the run, compiled without the tests the ends need), step (t,
+    std::false_type) for the first and last lag steps. */
+template <typename Step>
+inline void forSkewedSteps (int n, int lag, Step&& step)
+{
+    int t = 0;
+    for (; t < std::min (lag, n); ++t)
+        step (t, std::false_type{});
+    for (; t < n; ++t)
+        step (t, std::true_type{});
+    for (; t < n + lag; ++t)
+        step (t, std::false_type{});
 }
 
 //==============================================================================

@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace tarn::dsp
 {
@@ -175,21 +174,14 @@ void SpaceHarmonics::Lanes::processRun (float* frames, int n, const float* amoun
             if (!full)
             {
                 const Float4 on = framesInRun (t, tailLag, n);
-                tail.z1 = select (on, tail.z1, before.z1);
-                tail.z2 = select (on, tail.z2, before.z2);
+                tail.keepStateWhereOff (on, before);
             }
         }
         if (full || t >= kChainLag)
             bands[t - kChainLag] = joinLowHalves (bands[t - kChainLag], upperHalf (tailOut));
     };
 
-    int t = 0;
-    for (; t < std::min (kChainLag, n); ++t)
-        step (t, std::false_type{});
-    for (; t < n; ++t)
-        step (t, std::true_type{});
-    for (; t < n + kChainLag; ++t)
-        step (t, std::false_type{});
+    forSkewedSteps (n, kChainLag, step);
 
     sharedCascade[0] = first;
     sharedCascade[1] = second;

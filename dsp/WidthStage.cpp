@@ -139,8 +139,7 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
         if (!full)
         {
             const Float4 on = framesInRun (t, crossLag, n);
-            crossover.z1 = select (on, crossover.z1, crossBefore.z1);
-            crossover.z2 = select (on, crossover.z2, crossBefore.z2);
+            crossover.keepStateWhereOff (on, crossBefore);
         }
         store (crossed + 4 * t, y);
         lastCrossed = y;
@@ -169,15 +168,7 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
         slow[t] = slowE + 1.0e-20f;
     };
 
-    using Yes = std::true_type;
-    using No = std::false_type;
-    int t = 0;
-    for (; t < std::min (kChainLag, n); ++t)
-        step (t, No{});
-    for (; t < n; ++t)
-        step (t, Yes{});
-    for (; t < steps; ++t)
-        step (t, No{});
+    forSkewedSteps (n, kChainLag, step);
 
     lowPass[0].z1 = lane (crossover.z1, 0);
     highPass[0].z1 = lane (crossover.z1, 1);
@@ -203,6 +194,15 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
     // chains of arithmetic overlap, and the boost's recursion, which waits on
     // its own last step, runs on a group while the logarithms of the next are
     // under way.) Step 0 holds no band's frame.
+    const auto inLevelGroups = [steps] (auto&& group)
+    {
+        int t = 1;
+        for (; t + kLevelGroup <= steps; t += kLevelGroup)
+            group (t, std::integral_constant<int, kLevelGroup>{});
+        for (; t < steps; ++t)
+            group (t, std::integral_constant<int, 1>{});
+    };
+
     Float4 boost = boostDb;
     const auto boostGroup = [&] (int i, auto count)
     {
@@ -231,10 +231,7 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
             slow[at] = boost;
         }
     };
-    for (t = 1; t + kLevelGroup <= steps; t += kLevelGroup)
-        boostGroup (t, std::integral_constant<int, kLevelGroup>{});
-    for (; t < steps; ++t)
-        boostGroup (t, std::integral_constant<int, 1>{});
+    inLevelGroups (boostGroup);
     boostDb = boost;
 
     // the upper side grows by up to 30 % and each band by its boost (at most
@@ -255,10 +252,7 @@ void WidthStage::process (float* left, float* right, int numSamples, const float
             for (int k = 0; k < kCount; ++k)
                 store (boosted + 4 * (i + k), bands[i + k] * gain[k]);
         };
-        for (t = 1; t + kLevelGroup <= steps; t += kLevelGroup)
-            gains (t, std::integral_constant<int, kLevelGroup>{});
-        for (; t < steps; ++t)
-            gains (t, std::integral_constant<int, 1>{});
+        inLevelGroups (gains);
 
         for (int j = 0; j < n; ++j)
             if (engage[j] > 0.0f)
